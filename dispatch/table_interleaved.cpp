@@ -1,0 +1,38 @@
+// FunctionTable_<ISA>: the pixel-interleaved multi-pixel entries.
+#include "dispatch/table_builder.h"
+
+UNORM8_NAMESPACE_BEGIN
+namespace dispatch {
+namespace interleaved {
+
+UNORM8_COMMON_TRAP_REASONS(UNORM8_DEFINE_TRAP)
+consteval TrapSet trap_set() {
+  TrapSet t{};
+  UNORM8_COMMON_TRAP_REASONS(UNORM8_TRAP_SLOT)
+  return t;
+}
+UNORM8_DEFINE_PLACEHOLDER
+
+consteval std::array<EntryPtr, slots::kTableSize> build() {
+  TableBuilder<slots::kTableSize> t;
+  t.traps = trap_set();
+  const Family unbuilt = unbuilt_family();
+  const EntryPtr unbuilt_single = &unbuilt_entry;
+  using K = BlockKind;
+  t.block(slots::kRead4_2D, K::kFloatCoord, unbuilt);
+  t.block(slots::kRead4_3D, K::kFloatCoord, unbuilt);
+  t.place(slots::kWrite4_2D, unbuilt_single);
+  t.block(slots::kReadArray2D, K::kFloatCoord, unbuilt);
+  t.place(slots::kWriteArray2D, unbuilt_single);
+  t.block(slots::kRead8_2D, K::kFloatCoord, unbuilt);
+  t.place(slots::kWrite8_2D, unbuilt_single);
+  return t.finish();
+}
+
+[[gnu::visibility("default")]] extern constinit const std::array<EntryPtr, slots::kTableSize>
+    table __asm__("__FunctionTable_" UNORM8_ISA_NAME);
+constinit const std::array<EntryPtr, slots::kTableSize> table = build();
+
+}  // namespace interleaved
+}  // namespace dispatch
+UNORM8_NAMESPACE_END

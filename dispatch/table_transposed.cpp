@@ -1,0 +1,80 @@
+// FunctionTableTransposed_<ISA>: every single-pixel entry, the pixel conversion, and
+// the transposed multi-pixel entries.
+#include "dispatch/table_builder.h"
+
+UNORM8_NAMESPACE_BEGIN
+namespace dispatch {
+namespace transposed {
+
+UNORM8_COMMON_TRAP_REASONS(UNORM8_DEFINE_TRAP)
+UNORM8_INTEGER_TRAP_REASONS(UNORM8_DEFINE_TRAP)
+consteval TrapSet trap_set() {
+  TrapSet t{};
+  UNORM8_COMMON_TRAP_REASONS(UNORM8_TRAP_SLOT)
+  UNORM8_INTEGER_TRAP_REASONS(UNORM8_TRAP_SLOT)
+  return t;
+}
+UNORM8_DEFINE_PLACEHOLDER
+
+UNORM8_FAMILY(read_2d_fi, UNORM8_INT_COORD_MODES, read_2d_fi, "_transposed")
+UNORM8_FAMILY(read_3d_fi, UNORM8_INT_COORD_MODES, read_3d_fi, "_transposed")
+UNORM8_FAMILY(read_2d_arr_fi, UNORM8_INT_COORD_MODES, read_2d_arr_fi, "_transposed")
+UNORM8_FAMILY(read_2d_ii, UNORM8_INT_COORD_MODES, read_2d_ii, "_transposed")
+UNORM8_FAMILY(read_3d_ii, UNORM8_INT_COORD_MODES, read_3d_ii, "_transposed")
+UNORM8_FAMILY(read_2d_arr_ii, UNORM8_INT_COORD_MODES, read_2d_arr_ii, "_transposed")
+UNORM8_FAMILY(read_2d_ui, UNORM8_INT_COORD_MODES, read_2d_ui, "_transposed")
+UNORM8_FAMILY(read_3d_ui, UNORM8_INT_COORD_MODES, read_3d_ui, "_transposed")
+UNORM8_FAMILY(read_2d_arr_ui, UNORM8_INT_COORD_MODES, read_2d_arr_ui, "_transposed")
+
+consteval std::array<EntryPtr, slots::kTransposedTableSize> build() {
+  TableBuilder<slots::kTransposedTableSize> t;
+  t.traps = trap_set();
+  const Family unbuilt = unbuilt_family();
+  const EntryPtr unbuilt_single = &unbuilt_entry;
+  using K = BlockKind;
+  t.block(slots::kRead1D_ff, K::kFloatCoord, unbuilt);
+  t.block(slots::kRead2D_fi, K::kIntCoord, read_2d_fi());
+  t.block(slots::kRead2D_ff, K::kFloatCoord, unbuilt);
+  t.block(slots::kRead4_2D_T, K::kFloatCoord, unbuilt);
+  t.block(slots::kRead3D_fi, K::kIntCoord, read_3d_fi());
+  t.block(slots::kRead3D_ff, K::kFloatCoord, unbuilt);
+  t.block(slots::kRead4_3D_T, K::kFloatCoord, unbuilt);
+  t.block(slots::kRead1DArray_ff, K::kFloatCoord, unbuilt);
+  t.block(slots::kRead2DArray_fi, K::kIntCoord, read_2d_arr_fi());
+  t.block(slots::kRead2DArray_ff, K::kFloatCoord, unbuilt);
+  t.place(slots::kWrite2D_fi, unbuilt_single);
+  t.place(slots::kWrite4_2D_T, unbuilt_single);
+  t.place(slots::kWrite3D_fi, unbuilt_single);
+  t.block(slots::kReadArray2D_T, K::kFloatCoord, unbuilt);
+  t.place(slots::kWriteArray2D_T, unbuilt_single);
+  t.block(slots::kRead2D_ii, K::kIntCoord, read_2d_ii());
+  t.block(slots::kRead2D_if, K::kIntResult, unbuilt);
+  t.block(slots::kRead3D_ii, K::kIntCoord, read_3d_ii());
+  t.block(slots::kRead3D_if, K::kIntResult, unbuilt);
+  t.block(slots::kRead2DArray_ii, K::kIntCoord, read_2d_arr_ii());
+  t.block(slots::kRead2DArray_if, K::kIntResult, unbuilt);
+  t.place(slots::kWrite2D_ii, unbuilt_single);
+  t.place(slots::kWrite3D_ii, unbuilt_single);
+  t.block(slots::kRead2D_ui, K::kIntCoord, read_2d_ui());
+  t.block(slots::kRead2D_uf, K::kIntResult, unbuilt);
+  t.block(slots::kRead3D_ui, K::kIntCoord, read_3d_ui());
+  t.block(slots::kRead3D_uf, K::kIntResult, unbuilt);
+  t.block(slots::kRead2DArray_ui, K::kIntCoord, read_2d_arr_ui());
+  t.block(slots::kRead2DArray_uf, K::kIntResult, unbuilt);
+  t.place(slots::kWrite2D_ui, unbuilt_single);
+  t.place(slots::kWrite3D_ui, unbuilt_single);
+  t.place(slots::kConvertPixel, unbuilt_single);
+  t.block(slots::kRead8_2D_T, K::kFloatCoord, unbuilt);
+  t.place(slots::kWrite8_2D_T, unbuilt_single);
+  t.place(slots::kWrite8Array2D_T, unbuilt_single);
+  return t.finish();
+}
+
+[[gnu::visibility("default")]] extern constinit const std::array<
+    EntryPtr, slots::kTransposedTableSize>
+    table __asm__("__FunctionTableTransposed_" UNORM8_ISA_NAME);
+constinit const std::array<EntryPtr, slots::kTransposedTableSize> table = build();
+
+}  // namespace transposed
+}  // namespace dispatch
+UNORM8_NAMESPACE_END
