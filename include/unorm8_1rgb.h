@@ -13,7 +13,9 @@
 // result that way, so a caller must be compiled by clang with the same instruction-set
 // flags as the variant it calls.
 //
-// 32-bit x86: every `int2` argument (the coordinate of 2D reads and writes) is passed in
+// 32-bit x86: vector arguments and results travel in xmm registers, so callers are
+// compiled with SSE2 enabled (the exported CMake target requires -msse2). Every `int2`
+// argument (the coordinate of 2D reads and writes) is passed in
 // memory, in its place among the stack arguments, exactly like a struct of two int32
 // (this is how clang passes an 8-byte vector there). No entry uses MMX or x87 state.
 // GCC would pass an 8-byte vector in an MMX register instead, so when this header is
@@ -237,20 +239,24 @@ static_assert(sizeof(WriteConstants) == 0x70 + 0xB0);  // anchor - 0x70 .. ancho
 // Entry function types, by family. Slots hold EntryPtr; cast to the family's type.
 typedef void (*EntryPtr)();
 
+// The uint-result (ui, uf) reads and the uint-colour writes are, in every slot, the very
+// functions of their int counterparts: their C types are the int ones, and a caller
+// reinterprets the int4 lanes as uint4 (every value read is 0..255).
+
 // Single-pixel reads with integer coordinates (2D: Coord2; 3D and 2D array: int4 with
-// x, y, z or layer). fi: float result; ii / ui: int / uint result (the same function).
+// x, y, z or layer). fi: float result; ii / ui: int / uint result.
 typedef float4 (*ReadFi2DFn)(const ImageDescriptor*, Coord2 coord);
 typedef int4 (*ReadIi2DFn)(const ImageDescriptor*, Coord2 coord);
-typedef uint4 (*ReadUi2DFn)(const ImageDescriptor*, Coord2 coord);
+typedef ReadIi2DFn ReadUi2DFn;
 typedef float4 (*ReadFi3DFn)(const ImageDescriptor*, int4 coord);
 typedef int4 (*ReadIi3DFn)(const ImageDescriptor*, int4 coord);
-typedef uint4 (*ReadUi3DFn)(const ImageDescriptor*, int4 coord);
+typedef ReadIi3DFn ReadUi3DFn;
 
 // Single-pixel reads with float coordinates (x, y, z or layer; unused lanes ignored),
 // every image kind.
 typedef float4 (*ReadFfFn)(const ImageDescriptor*, float4 coord);
 typedef int4 (*ReadIfFn)(const ImageDescriptor*, float4 coord);
-typedef uint4 (*ReadUfFn)(const ImageDescriptor*, float4 coord);
+typedef ReadIfFn ReadUfFn;
 
 // Four-wide reads: lane k of each coordinate vector belongs to pixel k.
 typedef PixelQuad (*Read4_2DFn)(const ImageDescriptor*, float4 coordX, float4 coordY);
@@ -278,8 +284,8 @@ typedef void (*Write2DFn)(const ImageDescriptor*, float4 colour, Coord2 coord);
 typedef void (*Write3DFn)(const ImageDescriptor*, float4 colour, int4 coord);
 typedef void (*WriteInt2DFn)(const ImageDescriptor*, int4 colour, Coord2 coord);
 typedef void (*WriteInt3DFn)(const ImageDescriptor*, int4 colour, int4 coord);
-typedef void (*WriteUint2DFn)(const ImageDescriptor*, uint4 colour, Coord2 coord);
-typedef void (*WriteUint3DFn)(const ImageDescriptor*, uint4 colour, int4 coord);
+typedef WriteInt2DFn WriteUint2DFn;  // uint4 colours passed as their int4 bits
+typedef WriteInt3DFn WriteUint3DFn;
 // Packs the colour at `colour` (no alignment needed) into the four bytes at `pixel`.
 typedef void (*ConvertPixelFn)(const float* colour, void* pixel, const void* writeConstants);
 

@@ -24,7 +24,7 @@ UNORM8_INLINE i32x4 widen_coord(int4 c) { return reinterpret_cast<i32x4>(c); }
     return reinterpret_cast<int4>(                                                           \
         read_int_coord<kind, AddressMode(value), ResultKind::kInt>(d, widen_coord(c)));      \
   }                                                                                          \
-  UNORM8_ENTRY_ALIAS(uint4, read_##image##_ui_##mode, "read_" #image "_ui_" #mode "_transposed", \
+  UNORM8_ENTRY_ALIAS(int4, read_##image##_ui_##mode, "read_" #image "_ui_" #mode "_transposed", \
                      (const ImageDescriptor* d, coord_t c),                                  \
                      "read_" #image "_ii_" #mode "_transposed");
 
