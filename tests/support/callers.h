@@ -26,6 +26,37 @@ struct Callers {
   Lanes4 (*read_fi_3d)(EntryPtr, const ImageDescriptor*, const std::int32_t coord[4]);
   Lanes4 (*read_ii_3d)(EntryPtr, const ImageDescriptor*, const std::int32_t coord[4]);
   Lanes4 (*read_ui_3d)(EntryPtr, const ImageDescriptor*, const std::int32_t coord[4]);
+
+  // Float-coordinate single-pixel reads of every image kind: float results, and int
+  // results (the uint-result slots hold the same functions).
+  Lanes4 (*read_ff)(EntryPtr, const ImageDescriptor*, const float coord[4]);
+  Lanes4 (*read_if)(EntryPtr, const ImageDescriptor*, const float coord[4]);
+
+  // Single-pixel writes: colour (float or int32 lanes), then the coordinate (x, y) or
+  // (x, y, z, w). uint colours go through write_*_i as their bits.
+  void (*write_2d_f)(EntryPtr, const ImageDescriptor*, const float colour[4],
+                     const std::int32_t coord[4]);
+  void (*write_3d_f)(EntryPtr, const ImageDescriptor*, const float colour[4],
+                     const std::int32_t coord[4]);
+  void (*write_2d_i)(EntryPtr, const ImageDescriptor*, const std::int32_t colour[4],
+                     const std::int32_t coord[4]);
+  void (*write_3d_i)(EntryPtr, const ImageDescriptor*, const std::int32_t colour[4],
+                     const std::int32_t coord[4]);
+  void (*convert_pixel)(EntryPtr, const float* colour, void* pixel, const void* write_constants);
+
+  // Row writes. write4: four float4 colours (pixel-interleaved) or the R, G, B, A
+  // vectors (transposed), 16 floats in argument order. write8: four 8-float vectors,
+  // 32 floats in argument order.
+  void (*write4)(EntryPtr, const ImageDescriptor*, const float vectors[16],
+                 const std::int32_t coord[4]);
+  void (*write8)(EntryPtr, const ImageDescriptor*, const float vectors[32],
+                 const std::int32_t coord[4]);
+  std::int32_t (*write_array)(EntryPtr, const ImageDescriptor*, std::int64_t x, std::int64_t y,
+                              std::uint64_t count, const float* colours);
+  std::int32_t (*write_array_t)(EntryPtr, const ImageDescriptor*, std::int64_t x, std::int64_t y,
+                                std::uint64_t count, const float* red, const float* green,
+                                const float* blue);
+  std::int32_t (*write8_array_t)(EntryPtr);
 };
 
 extern const Callers callers_SSE3;
