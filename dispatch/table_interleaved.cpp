@@ -13,19 +13,23 @@ consteval TrapSet trap_set() {
 }
 UNORM8_DEFINE_PLACEHOLDER
 
+// Row writes (write/write_row.cpp).
+UNORM8_SINGLE_ENTRY(write4_2d_fi_clamp_none, "write4_2d_fi_clamp_none")
+UNORM8_SINGLE_ENTRY(write8_2d_fi_clamp_none, "write8_2d_fi_clamp_none")
+UNORM8_SINGLE_ENTRY(write_array_2d_fi_clamp_none, "write_array_2d_fi_clamp_none")
+
 consteval std::array<EntryPtr, slots::kTableSize> build() {
   TableBuilder<slots::kTableSize> t;
   t.traps = trap_set();
   const Family unbuilt = unbuilt_family();
-  const EntryPtr unbuilt_single = &unbuilt_entry;
   using K = BlockKind;
   t.block(slots::kRead4_2D, K::kFloatCoord, unbuilt);
   t.block(slots::kRead4_3D, K::kFloatCoord, unbuilt);
-  t.place(slots::kWrite4_2D, unbuilt_single);
+  t.place(slots::kWrite4_2D, &write4_2d_fi_clamp_none);
   t.block(slots::kReadArray2D, K::kFloatCoord, unbuilt);
-  t.place(slots::kWriteArray2D, unbuilt_single);
+  t.place(slots::kWriteArray2D, &write_array_2d_fi_clamp_none);
   t.block(slots::kRead8_2D, K::kFloatCoord, unbuilt);
-  t.place(slots::kWrite8_2D, unbuilt_single);
+  t.place(slots::kWrite8_2D, &write8_2d_fi_clamp_none);
   return t.finish();
 }
 

@@ -26,15 +26,39 @@ UNORM8_FAMILY(read_2d_ui, UNORM8_INT_COORD_MODES, read_2d_ui, "_transposed")
 UNORM8_FAMILY(read_3d_ui, UNORM8_INT_COORD_MODES, read_3d_ui, "_transposed")
 UNORM8_FAMILY(read_2d_arr_ui, UNORM8_INT_COORD_MODES, read_2d_arr_ui, "_transposed")
 
+// 2D reads with float coordinates (single/read_2d_nearest.cpp, single/read_2d_linear.cpp).
+UNORM8_FAMILY(read_2d_ff, UNORM8_FLOAT_SAMPLERS, read_2d_ff, "_transposed")
+UNORM8_FAMILY(read_2d_if, UNORM8_NEAREST_SAMPLERS, read_2d_if, "_transposed")
+UNORM8_FAMILY(read_2d_uf, UNORM8_NEAREST_SAMPLERS, read_2d_uf, "_transposed")
+// 1D images: the 2D entries, but for the two linear border-colour samplers, which
+// have 1D entries of their own (not built yet).
+consteval Family read_1d_ff(EntryPtr linear_border) {
+  Family f = read_2d_ff();
+  f[0x11] = f[0x19] = linear_border;
+  return f;
+}
+
+// Writes and the pixel conversion (write/write_pixel.cpp, write/write_row.cpp).
+UNORM8_SINGLE_ENTRY(write_2d_fi_clamp_none, "write_2d_fi_clamp_none_transposed")
+UNORM8_SINGLE_ENTRY(write_3d_fi_clamp_none, "write_3d_fi_clamp_none_transposed")
+UNORM8_SINGLE_ENTRY(write_2d_ii_clamp_none, "write_2d_ii_clamp_none_transposed")
+UNORM8_SINGLE_ENTRY(write_3d_ii_clamp_none, "write_3d_ii_clamp_none_transposed")
+UNORM8_SINGLE_ENTRY(write_2d_ui_clamp_none, "write_2d_ui_clamp_none_transposed")
+UNORM8_SINGLE_ENTRY(write_3d_ui_clamp_none, "write_3d_ui_clamp_none_transposed")
+UNORM8_SINGLE_ENTRY(convert_pixel, "convert_pixel_transposed")
+UNORM8_SINGLE_ENTRY(write4_2d_fi_clamp_none, "write4_2d_fi_clamp_none_transposed")
+UNORM8_SINGLE_ENTRY(write8_2d_fi_clamp_none, "write8_2d_fi_clamp_none_transposed")
+UNORM8_SINGLE_ENTRY(write_array_2d_fi_clamp_none, "write_array_2d_fi_clamp_none_transposed")
+UNORM8_SINGLE_ENTRY(write8_array_2d_fi_clamp_none, "write8_array_2d_fi_clamp_none_transposed")
+
 consteval std::array<EntryPtr, slots::kTransposedTableSize> build() {
   TableBuilder<slots::kTransposedTableSize> t;
   t.traps = trap_set();
   const Family unbuilt = unbuilt_family();
-  const EntryPtr unbuilt_single = &unbuilt_entry;
   using K = BlockKind;
-  t.block(slots::kRead1D_ff, K::kFloatCoord, unbuilt);
+  t.block(slots::kRead1D_ff, K::kFloatCoord, read_1d_ff(&unbuilt_entry));
   t.block(slots::kRead2D_fi, K::kIntCoord, read_2d_fi());
-  t.block(slots::kRead2D_ff, K::kFloatCoord, unbuilt);
+  t.block(slots::kRead2D_ff, K::kFloatCoord, read_2d_ff());
   t.block(slots::kRead4_2D_T, K::kFloatCoord, unbuilt);
   t.block(slots::kRead3D_fi, K::kIntCoord, read_3d_fi());
   t.block(slots::kRead3D_ff, K::kFloatCoord, unbuilt);
@@ -42,31 +66,31 @@ consteval std::array<EntryPtr, slots::kTransposedTableSize> build() {
   t.block(slots::kRead1DArray_ff, K::kFloatCoord, unbuilt);
   t.block(slots::kRead2DArray_fi, K::kIntCoord, read_2d_arr_fi());
   t.block(slots::kRead2DArray_ff, K::kFloatCoord, unbuilt);
-  t.place(slots::kWrite2D_fi, unbuilt_single);
-  t.place(slots::kWrite4_2D_T, unbuilt_single);
-  t.place(slots::kWrite3D_fi, unbuilt_single);
+  t.place(slots::kWrite2D_fi, &write_2d_fi_clamp_none);
+  t.place(slots::kWrite4_2D_T, &write4_2d_fi_clamp_none);
+  t.place(slots::kWrite3D_fi, &write_3d_fi_clamp_none);
   t.block(slots::kReadArray2D_T, K::kFloatCoord, unbuilt);
-  t.place(slots::kWriteArray2D_T, unbuilt_single);
+  t.place(slots::kWriteArray2D_T, &write_array_2d_fi_clamp_none);
   t.block(slots::kRead2D_ii, K::kIntCoord, read_2d_ii());
-  t.block(slots::kRead2D_if, K::kIntResult, unbuilt);
+  t.block(slots::kRead2D_if, K::kIntResult, read_2d_if());
   t.block(slots::kRead3D_ii, K::kIntCoord, read_3d_ii());
   t.block(slots::kRead3D_if, K::kIntResult, unbuilt);
   t.block(slots::kRead2DArray_ii, K::kIntCoord, read_2d_arr_ii());
   t.block(slots::kRead2DArray_if, K::kIntResult, unbuilt);
-  t.place(slots::kWrite2D_ii, unbuilt_single);
-  t.place(slots::kWrite3D_ii, unbuilt_single);
+  t.place(slots::kWrite2D_ii, &write_2d_ii_clamp_none);
+  t.place(slots::kWrite3D_ii, &write_3d_ii_clamp_none);
   t.block(slots::kRead2D_ui, K::kIntCoord, read_2d_ui());
-  t.block(slots::kRead2D_uf, K::kIntResult, unbuilt);
+  t.block(slots::kRead2D_uf, K::kIntResult, read_2d_uf());
   t.block(slots::kRead3D_ui, K::kIntCoord, read_3d_ui());
   t.block(slots::kRead3D_uf, K::kIntResult, unbuilt);
   t.block(slots::kRead2DArray_ui, K::kIntCoord, read_2d_arr_ui());
   t.block(slots::kRead2DArray_uf, K::kIntResult, unbuilt);
-  t.place(slots::kWrite2D_ui, unbuilt_single);
-  t.place(slots::kWrite3D_ui, unbuilt_single);
-  t.place(slots::kConvertPixel, unbuilt_single);
+  t.place(slots::kWrite2D_ui, &write_2d_ui_clamp_none);
+  t.place(slots::kWrite3D_ui, &write_3d_ui_clamp_none);
+  t.place(slots::kConvertPixel, &convert_pixel);
   t.block(slots::kRead8_2D_T, K::kFloatCoord, unbuilt);
-  t.place(slots::kWrite8_2D_T, unbuilt_single);
-  t.place(slots::kWrite8Array2D_T, unbuilt_single);
+  t.place(slots::kWrite8_2D_T, &write8_2d_fi_clamp_none);
+  t.place(slots::kWrite8Array2D_T, &write8_array_2d_fi_clamp_none);
   return t.finish();
 }
 

@@ -31,6 +31,18 @@ UNORM8_INLINE std::uintptr_t pixel_address(const ImageDescriptor* d, std::int32_
                                       static_cast<std::uintptr_t>(d->slicePitch);
 }
 
+// Address of texel (x, y) of the plane (a 2D image, or one slice or layer) whose pixel
+// (0, 0) lies at `plane`, by the same arithmetic.
+UNORM8_INLINE std::uintptr_t plane_address(std::uintptr_t plane, std::int64_t row_pitch,
+                                           std::int32_t x, std::int32_t y) {
+  return plane + static_cast<std::uintptr_t>(static_cast<std::intptr_t>(x)) * 4u +
+         static_cast<std::uintptr_t>(static_cast<std::intptr_t>(y)) *
+             static_cast<std::uintptr_t>(row_pitch);
+}
+UNORM8_INLINE std::uintptr_t image_origin(const ImageDescriptor* d) {
+  return reinterpret_cast<std::uintptr_t>(d->data);
+}
+
 // The fetched texel: lanes (pad, R, G, B) in memory order, pad forced to 255.
 UNORM8_INLINE i32x4 fetch_texel(std::uintptr_t address) {
   return simd::widen_bytes(simd::load_u32(address) | 0xffu);

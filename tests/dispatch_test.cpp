@@ -2,6 +2,7 @@
 // against the slot rule, and the trap entries' identity.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -22,22 +23,24 @@ struct Region {
   Block block;
   const char* stem;  // operation, image and types; for single slots the whole stem
   bool built;        // false: valid slots still hold the placeholder
+  // Sampler values of a built block whose entries are not built yet (placeholder).
+  std::vector<unsigned> unbuilt_samplers = {};
 };
 
 // The layout of both table kinds, in slot order.
 const std::vector<Region> kInterleaved = {
     {0, Block::kFloat, "read4_2d_ff", false},
     {256, Block::kFloat, "read4_3d_ff", false},
-    {512, Block::kSingle, "write4_2d_fi_clamp_none", false},
+    {512, Block::kSingle, "write4_2d_fi_clamp_none", true},
     {513, Block::kFloat, "read_array_2d_ff", false},
-    {769, Block::kSingle, "write_array_2d_fi_clamp_none", false},
+    {769, Block::kSingle, "write_array_2d_fi_clamp_none", true},
     {770, Block::kFloat, "read8_2d_ff", false},
-    {1026, Block::kSingle, "write8_2d_fi_clamp_none", false},
+    {1026, Block::kSingle, "write8_2d_fi_clamp_none", true},
 };
 const std::vector<Region> kTransposed = {
-    {0, Block::kOneD, "read_2d_ff", false},
+    {0, Block::kOneD, "read_2d_ff", true, {0x11, 0x19}},
     {256, Block::kIntCoord, "read_2d_fi", true},
-    {512, Block::kFloat, "read_2d_ff", false},
+    {512, Block::kFloat, "read_2d_ff", true},
     {768, Block::kFloat, "read4_2d_ff", false},
     {1024, Block::kIntCoord, "read_3d_fi", true},
     {1280, Block::kFloat, "read_3d_ff", false},
@@ -45,31 +48,31 @@ const std::vector<Region> kTransposed = {
     {1792, Block::kOneDArray, "read_2d_arr_ff", false},
     {2048, Block::kIntCoord, "read_2d_arr_fi", true},
     {2304, Block::kFloat, "read_2d_arr_ff", false},
-    {2560, Block::kSingle, "write_2d_fi_clamp_none", false},
-    {2561, Block::kSingle, "write4_2d_fi_clamp_none", false},
-    {2562, Block::kSingle, "write_3d_fi_clamp_none", false},
+    {2560, Block::kSingle, "write_2d_fi_clamp_none", true},
+    {2561, Block::kSingle, "write4_2d_fi_clamp_none", true},
+    {2562, Block::kSingle, "write_3d_fi_clamp_none", true},
     {2563, Block::kFloat, "read_array_2d_ff", false},
-    {2819, Block::kSingle, "write_array_2d_fi_clamp_none", false},
+    {2819, Block::kSingle, "write_array_2d_fi_clamp_none", true},
     {2820, Block::kIntCoord, "read_2d_ii", true},
-    {3076, Block::kIntResult, "read_2d_if", false},
+    {3076, Block::kIntResult, "read_2d_if", true},
     {3332, Block::kIntCoord, "read_3d_ii", true},
     {3588, Block::kIntResult, "read_3d_if", false},
     {3844, Block::kIntCoord, "read_2d_arr_ii", true},
     {4100, Block::kIntResult, "read_2d_arr_if", false},
-    {4356, Block::kSingle, "write_2d_ii_clamp_none", false},
-    {4357, Block::kSingle, "write_3d_ii_clamp_none", false},
+    {4356, Block::kSingle, "write_2d_ii_clamp_none", true},
+    {4357, Block::kSingle, "write_3d_ii_clamp_none", true},
     {4358, Block::kIntCoord, "read_2d_ui", true},
-    {4614, Block::kIntResult, "read_2d_uf", false},
+    {4614, Block::kIntResult, "read_2d_uf", true},
     {4870, Block::kIntCoord, "read_3d_ui", true},
     {5126, Block::kIntResult, "read_3d_uf", false},
     {5382, Block::kIntCoord, "read_2d_arr_ui", true},
     {5638, Block::kIntResult, "read_2d_arr_uf", false},
-    {5894, Block::kSingle, "write_2d_ui_clamp_none", false},
-    {5895, Block::kSingle, "write_3d_ui_clamp_none", false},
-    {5896, Block::kSingle, "convert_pixel", false},
+    {5894, Block::kSingle, "write_2d_ui_clamp_none", true},
+    {5895, Block::kSingle, "write_3d_ui_clamp_none", true},
+    {5896, Block::kSingle, "convert_pixel", true},
     {5897, Block::kFloat, "read8_2d_ff", false},
-    {6153, Block::kSingle, "write8_2d_fi_clamp_none", false},
-    {6154, Block::kSingle, "write8_array_2d_fi_clamp_none", false},
+    {6153, Block::kSingle, "write8_2d_fi_clamp_none", true},
+    {6154, Block::kSingle, "write8_array_2d_fi_clamp_none", true},
 };
 
 const char* const kModeWords[] = {"clamp_none", "clamp", "clamp_edge", "clamp_repeat",
@@ -104,7 +107,9 @@ std::string entry_name(const std::string& stem, bool transposed, const char* isa
 
 // The name expected in a block slot, "" standing for "a trap" (checked separately).
 std::string expected_entry(const Region& r, unsigned s, bool transposed, const char* isa) {
-  if (!r.built) return "__unbuilt_entry_placeholder";
+  if (!r.built || std::find(r.unbuilt_samplers.begin(), r.unbuilt_samplers.end(), s) !=
+                       r.unbuilt_samplers.end())
+    return "__unbuilt_entry_placeholder";
   const unsigned a = s & 7, n = (s >> 3) & 1, f = (s >> 4) & 3;
   std::string stem = r.stem;
   if (r.block == Block::kIntCoord) return entry_name(stem + "_" + kModeWords[a], transposed, isa);

@@ -90,6 +90,12 @@ bool LibrarySymbols::has_name(const void* address, const std::string& name) cons
   return false;
 }
 
+const void* LibrarySymbols::address_of(const std::string& name) const {
+  for (const auto& [address, n] : by_address_)
+    if (n == name) return reinterpret_cast<const void*>(address);
+  return nullptr;
+}
+
 std::string LibrarySymbols::describe(const void* address) const {
   const std::vector<std::string> names = names_at(address);
   if (names.empty()) {

@@ -20,6 +20,8 @@ class LibrarySymbols {
   bool has_name(const void* address, const std::string& name) const;
   // One readable name for messages.
   std::string describe(const void* address) const;
+  // The address of the function named exactly `name`, or nullptr.
+  const void* address_of(const std::string& name) const;
 
  private:
   std::multimap<std::uintptr_t, std::string> by_address_;

@@ -1,0 +1,113 @@
+// The linear rules: per lane (one axis per lane), the two taps and the weight of every
+// address mode, and the blend with its two forms.
+#pragma once
+
+#include "sampling/coords.h"
+#include "sampling/texel.h"
+
+UNORM8_NAMESPACE_BEGIN
+namespace sampling {
+
+struct LinearTaps {
+  i32x4 i0;  // first tap of each axis
+  i32x4 i1;  // second tap: equal to i0 when the axis has a single tap
+  f32x4 w;   // weight of the second tap
+};
+
+// Tap handling of clamp_edge and the like: i clamped to [0, M].
+UNORM8_INLINE i32x4 clamp_tap(i32x4 i, i32x4 max_index) {
+  return simd::max_i32(simd::min_i32(i, max_index), simd::zero_i32());
+}
+// Tap handling of clamp_repeat: P = M + 1 added below 0, subtracted above M (both
+// tests on the unwrapped tap).
+UNORM8_INLINE i32x4 wrap_tap(i32x4 i, i32x4 max_index) {
+  const i32x4 period = simd::add_i32(max_index, simd::splat_i32(1));
+  const i32x4 up = simd::bit_and(simd::cmplt_i32(i, simd::zero_i32()), period);
+  const i32x4 down = simd::bit_and(simd::cmpgt_i32(i, max_index), period);
+  return simd::sub_i32(simd::add_i32(i, up), down);
+}
+
+// Per axis: n in texel space (per mode), u = n - 0.5, F = floor(u), w = u - F, i0 = F,
+// i1 = i0 + 1 where F != u (also where u is NaN), then the mode's tap handling:
+// - clamp_none, clamp_edge, clamp_mirrored_repeat: both taps clamped to [0, M]. Within
+//   the limits of each mode the first tap is never above M nor the second below 0, so
+//   this is the usual first-tap-up, second-tap-down clamp; the other two bounds keep
+//   every read inside the image also for clamp_none coordinates outside
+//   [0.5, S - 0.5] (single taps at the edge) and for extents so large (2^23 and
+//   more) that u = S - 0.5 rounds up to S.
+// - clamp (border colour): a tap above M becomes -1; a negative tap is outside.
+// - clamp_repeat: a tap below 0 gains the period P = M + 1, one above M loses it.
+template <AddressMode M, bool Normalized>
+UNORM8_INLINE LinearTaps linear_taps(f32x4 s, f32x4 size, i32x4 max_index) {
+  static_assert(Normalized || M == kClampNone || M == kClamp || M == kClampEdge);
+  f32x4 n;
+  if constexpr (M == kClampNone || M == kClamp) {
+    n = to_texel_space<Normalized>(s, size);
+  } else if constexpr (M == kClampEdge) {
+    n = edge_preclamp<Normalized>(s, size);
+  } else if constexpr (M == kClampRepeat) {
+    n = simd::mul(repeat_fraction(s), size);
+  } else {
+    static_assert(M == kClampMirroredRepeat);
+    n = simd::mul(mirror_fold(s), size);
+  }
+  const f32x4 u = simd::add(n, simd::splat_f32(-0.5f));
+  const f32x4 f = simd::floor_f32(u);
+  const i32x4 i0 = simd::trunc_i32(f);  // f is whole: exact, or INT32_MIN
+  const i32x4 i1 = simd::sub_i32(i0, simd::cmpneq_f32(f, u));
+  const f32x4 w = simd::sub(u, f);
+
+  if constexpr (M == kClamp) {
+    return {simd::bit_or(i0, simd::cmpgt_i32(i0, max_index)),
+            simd::bit_or(i1, simd::cmpgt_i32(i1, max_index)), w};
+  } else if constexpr (M == kClampRepeat) {
+    return {wrap_tap(i0, max_index), wrap_tap(i1, max_index), w};
+  } else {
+    return {clamp_tap(i0, max_index), clamp_tap(i1, max_index), w};
+  }
+}
+
+// a + w * (b - a): subtract, multiply, add, each rounded, in this order.
+UNORM8_INLINE f32x4 blend(f32x4 a, f32x4 b, f32x4 w) {
+  return simd::add(a, simd::mul(w, simd::sub(b, a)));
+}
+
+// A raw texel: the fetched texel's four lanes (pad = 255, R, G, B) as floats 0..255,
+// in memory order.
+UNORM8_INLINE f32x4 raw_texel(std::uintptr_t address) {
+  return simd::to_f32(fetch_texel(address));
+}
+// A scaled texel: each raw lane times the matching lane of unormScale.
+UNORM8_INLINE f32x4 scaled_texel(std::uintptr_t address, f32x4 scale) {
+  return simd::mul(raw_texel(address), scale);
+}
+
+// The raw texels at `address` and 4 bytes further. SSE3 loads both with one 8-byte
+// load and forces both pads with the byteMask slot; the other variants load each
+// texel by itself.
+UNORM8_INLINE void raw_texel_pair(const ImageDescriptor* d, std::uintptr_t address, f32x4& t0,
+                                  f32x4& t1) {
+#if UNORM8_HAS_SSE41
+  (void)d;
+  t0 = raw_texel(address);
+  t1 = raw_texel(address + 4);
+#else
+  const i32x4 byte_mask = simd::load_i32x4(static_cast<const char*>(d->readConstants) +
+                                           ReadConstants::kByteMask);
+  i32x4 first, second;
+  simd::widen_pixel_pair(simd::bit_or(simd::load_pixel_pair(address), byte_mask), first, second);
+  t0 = simd::to_f32(first);
+  t1 = simd::to_f32(second);
+#endif
+}
+
+// The raw blend of the pair at `address` with weight wx (broadcast), then scaled.
+UNORM8_INLINE f32x4 raw_blend_pair(const ImageDescriptor* d, std::uintptr_t address, f32x4 wx,
+                                   f32x4 scale) {
+  f32x4 t0, t1;
+  raw_texel_pair(d, address, t0, t1);
+  return simd::mul(blend(t0, t1, wx), scale);
+}
+
+}  // namespace sampling
+UNORM8_NAMESPACE_END
