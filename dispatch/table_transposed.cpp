@@ -32,9 +32,11 @@ UNORM8_FAMILY(read_2d_if, UNORM8_NEAREST_SAMPLERS, read_2d_if, "_transposed")
 UNORM8_FAMILY(read_2d_uf, UNORM8_NEAREST_SAMPLERS, read_2d_uf, "_transposed")
 // 1D images: the 2D entries, but for the two linear border-colour samplers, which
 // have 1D entries of their own (not built yet).
-consteval Family read_1d_ff(EntryPtr linear_border) {
+consteval Family read_1d_ff(EntryPtr unnormalized_linear_clamp,
+                            EntryPtr normalized_linear_clamp) {
   Family f = read_2d_ff();
-  f[0x11] = f[0x19] = linear_border;
+  f[0x11] = unnormalized_linear_clamp;
+  f[0x19] = normalized_linear_clamp;
   return f;
 }
 
@@ -56,7 +58,7 @@ consteval std::array<EntryPtr, slots::kTransposedTableSize> build() {
   t.traps = trap_set();
   const Family unbuilt = unbuilt_family();
   using K = BlockKind;
-  t.block(slots::kRead1D_ff, K::kFloatCoord, read_1d_ff(&unbuilt_entry));
+  t.block(slots::kRead1D_ff, K::kFloatCoord, read_1d_ff(&unbuilt_entry, &unbuilt_entry));
   t.block(slots::kRead2D_fi, K::kIntCoord, read_2d_fi());
   t.block(slots::kRead2D_ff, K::kFloatCoord, read_2d_ff());
   t.block(slots::kRead4_2D_T, K::kFloatCoord, unbuilt);

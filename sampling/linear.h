@@ -29,12 +29,12 @@ UNORM8_INLINE i32x4 wrap_tap(i32x4 i, i32x4 max_index) {
 
 // Per axis: n in texel space (per mode), u = n - 0.5, F = floor(u), w = u - F, i0 = F,
 // i1 = i0 + 1 where F != u (also where u is NaN), then the mode's tap handling:
-// - clamp_none, clamp_edge, clamp_mirrored_repeat: both taps clamped to [0, M]. Within
-//   the limits of each mode the first tap is never above M nor the second below 0, so
-//   this is the usual first-tap-up, second-tap-down clamp; the other two bounds keep
-//   every read inside the image also for clamp_none coordinates outside
-//   [0.5, S - 0.5] (single taps at the edge) and for extents so large (2^23 and
-//   more) that u = S - 0.5 rounds up to S.
+// - clamp_none, clamp_edge, clamp_mirrored_repeat: both taps clamped to [0, M]. Where
+//   the modes' own limits hold, the first tap is never above M nor the second below 0,
+//   so this is the usual first-tap-up, second-tap-down clamp; the two other bounds keep
+//   every read inside the image for clamp_none coordinates outside [0.5, S - 0.5]
+//   (the edge texel alone; no integer index, as for NaN, gives texel 0) and for even
+//   extents of 2^23 and more, where u = S - 0.5 rounds up to S.
 // - clamp (border colour): a tap above M becomes -1; a negative tap is outside.
 // - clamp_repeat: a tap below 0 gains the period P = M + 1, one above M loses it.
 template <AddressMode M, bool Normalized>
@@ -74,9 +74,7 @@ UNORM8_INLINE f32x4 blend(f32x4 a, f32x4 b, f32x4 w) {
 
 // A raw texel: the fetched texel's four lanes (pad = 255, R, G, B) as floats 0..255,
 // in memory order.
-UNORM8_INLINE f32x4 raw_texel(std::uintptr_t address) {
-  return simd::to_f32(fetch_texel(address));
-}
+UNORM8_INLINE f32x4 raw_texel(std::uintptr_t address) { return simd::to_f32(fetch_texel(address)); }
 // A scaled texel: each raw lane times the matching lane of unormScale.
 UNORM8_INLINE f32x4 scaled_texel(std::uintptr_t address, f32x4 scale) {
   return simd::mul(raw_texel(address), scale);
@@ -92,8 +90,8 @@ UNORM8_INLINE void raw_texel_pair(const ImageDescriptor* d, std::uintptr_t addre
   t0 = raw_texel(address);
   t1 = raw_texel(address + 4);
 #else
-  const i32x4 byte_mask = simd::load_i32x4(static_cast<const char*>(d->readConstants) +
-                                           ReadConstants::kByteMask);
+  const i32x4 byte_mask =
+      simd::load_i32x4(static_cast<const char*>(d->readConstants) + ReadConstants::kByteMask);
   i32x4 first, second;
   simd::widen_pixel_pair(simd::bit_or(simd::load_pixel_pair(address), byte_mask), first, second);
   t0 = simd::to_f32(first);

@@ -82,9 +82,9 @@ UNORM8_INLINE f32x4 read_2d_linear(const ImageDescriptor* d, f32x4 coord, std::u
   if (!y_pair) return simd::rotate_lanes_down(top);
   // Repeat addresses each row from its own wrapped index (a y pair may wrap to row 0);
   // elsewhere the second row is the next one.
-  const std::uintptr_t bottom_address =
-      M == kClampRepeat ? sampling::plane_address(plane, pitch, x0, y1)
-                        : top_address + static_cast<std::uintptr_t>(pitch);
+  const std::uintptr_t bottom_address = M == kClampRepeat
+                                            ? sampling::plane_address(plane, pitch, x0, y1)
+                                            : top_address + static_cast<std::uintptr_t>(pitch);
   const f32x4 bottom = in_range_row(d, bottom_address, x_pair, wx, scale);
   return simd::rotate_lanes_down(blend(top, bottom, wy));
 }

@@ -34,7 +34,9 @@ enum class Result { kFloat, kInt, kUint };
 constexpr SamplerBits kNearest[] = {0x00, 0x01, 0x02, 0x08, 0x09, 0x0A, 0x0B, 0x0C};
 constexpr SamplerBits kLinear[] = {0x10, 0x11, 0x12, 0x18, 0x19, 0x1A, 0x1B, 0x1C};
 
-bool is_linear(SamplerBits s) { return (s & unorm8_1rgb::kFilterMask) == unorm8_1rgb::kFilterLinear; }
+bool is_linear(SamplerBits s) {
+  return (s & unorm8_1rgb::kFilterMask) == unorm8_1rgb::kFilterLinear;
+}
 bool is_normalized(SamplerBits s) { return (s & unorm8_1rgb::kNormalizedCoords) != 0; }
 AddressMode mode_of(SamplerBits s) {
   return static_cast<AddressMode>(s & unorm8_1rgb::kAddressModeMask);
@@ -109,6 +111,7 @@ struct NearestCase {
   int index;  // -1: the border colour
 };
 
+// clang-format off
 const NearestCase kNearestCases[] = {
     // clamp_none: bounded above only
     {0x00, -0.5f, 0}, {0x00, -0.0f, 0}, {0x00, 3.99f, 3}, {0x00, 7.5f, 3}, {0x00, kNaN, 3},
@@ -128,9 +131,10 @@ const NearestCase kNearestCases[] = {
     {0x0C, 1.0f, 3}, {0x0C, -1.0f, 3}, {0x0C, 3.0f, 3}, {0x0C, 1.5f, 2}, {0x0C, -0.3f, 1},
     {0x0C, 2.0f, 0}, {0x0C, 5.0e9f, 0}, {0x0C, 8388609.0f, 3},
     // Repeat and mirror fold NaN and the infinities like 0: index 0.
-    {0x0B, kNaN, 0}, {0x0B, kInf, 0}, {0x0B, -kInf, 0}, {0x0C, kNaN, 0}, {0x0C, kInf, 0},
-    {0x0C, -kInf, 0},
+    {0x0B, kNaN, 0}, {0x0B, kInf, 0}, {0x0B, -kInf, 0},
+    {0x0C, kNaN, 0}, {0x0C, kInf, 0}, {0x0C, -kInf, 0},
 };
+// clang-format on
 
 TEST_P(Read2D, NearestEdgeCases) {
   const Variant& v = GetParam();
@@ -144,7 +148,7 @@ TEST_P(Read2D, NearestEdgeCases) {
       coord[axis] = c.s;
       const int x = axis == 0 ? c.index : 2, y = axis == 1 ? c.index : 2;
       for (Result r : results_of(c.sampler)) {
-        const Lanes4 want = c.index < 0            ? ref::border_colour()
+        const Lanes4 want = c.index < 0           ? ref::border_colour()
                             : r == Result::kFloat ? texel_float(image, x, y)
                                                   : ref::texel_to_int(image.texel(x, y));
         const Lanes4 got = read(v, c.sampler, r, d, coord);
@@ -170,10 +174,9 @@ TEST_P(Read2D, NearestSingleRowAndPad) {
     EXPECT_TRUE(ref::same_bits(read(v, s, Result::kInt, d, coord), Lanes4{{10, 20, 30, 255}}))
         << describe_call(s, Result::kInt, coord);
     EXPECT_TRUE(ref::same_bits(read(v, s, Result::kUint, d, coord), Lanes4{{10, 20, 30, 255}}));
-    EXPECT_TRUE(ref::same_bits(
-        read(v, s, Result::kFloat, d, coord),
-        Lanes4{{bits(10 * (1.0f / 255)), bits(20 * (1.0f / 255)), bits(30 * (1.0f / 255)),
-                bits(1.0f)}}));
+    EXPECT_TRUE(ref::same_bits(read(v, s, Result::kFloat, d, coord),
+                               Lanes4{{bits(10 * (1.0f / 255)), bits(20 * (1.0f / 255)),
+                                       bits(30 * (1.0f / 255)), bits(1.0f)}}));
   }
 }
 
@@ -189,9 +192,9 @@ Lanes4 read_linear(const Variant& v, SamplerBits s, const ImageDescriptor& d, fl
   return read(v, s, Result::kFloat, d, coord);
 }
 
-#define U8T_EXPECT_BITS(got, want, what)                                         \
-  EXPECT_TRUE(ref::same_bits(got, want)) << what << ": got " << ref::to_string(got, true) \
-                                         << " want " << ref::to_string(want, true)
+#define U8T_EXPECT_BITS(got, want, what) \
+  EXPECT_TRUE(ref::same_bits(got, want)) \
+      << what << ": got " << ref::to_string(got, true) << " want " << ref::to_string(want, true)
 
 // A texel centre reads exactly that texel's scaled value, in every address mode.
 TEST_P(Read2D, LinearTexelCentres) {
@@ -205,7 +208,8 @@ TEST_P(Read2D, LinearTexelCentres) {
       for (int x = 0; x < 4; ++x) {
         const float scale = is_normalized(s) ? 0.25f : 1.0f;
         U8T_EXPECT_BITS(read_linear(v, s, d, (x + 0.5f) * scale, (y + 0.5f) * scale),
-                        texel_float(image, x, y), "sampler " << int(s) << " texel " << x << "," << y);
+                        texel_float(image, x, y),
+                        "sampler " << int(s) << " texel " << x << "," << y);
       }
 }
 
@@ -224,7 +228,8 @@ TEST_P(Read2D, LinearClampToEdge) {
       U8T_EXPECT_BITS(read_linear(v, s, d, far, far), last, "far corner " << far);
   }
   // NaN acts as +inf.
-  U8T_EXPECT_BITS(read_linear(v, 0x12, d, kNaN, 1.7f), read_linear(v, 0x12, d, kInf, 1.7f), "NaN x");
+  U8T_EXPECT_BITS(read_linear(v, 0x12, d, kNaN, 1.7f), read_linear(v, 0x12, d, kInf, 1.7f),
+                  "NaN x");
 }
 
 TEST_P(Read2D, LinearBorderFadesAndSpecialValues) {
@@ -336,27 +341,28 @@ TEST_P(Read2D, LinearClampNoneStaysInside) {
 // The model on random and wild coordinates, on guarded images touching either end;
 // the variants agree with each other.
 
-const float kWild[] = {kNaN, kInf, -kInf, 0.0f, -0.0f, 3.0e9f, -3.0e9f, 4294967296.0f,
-                       -4294967296.0f, 3.0e38f, -3.0e38f, 16777218.0f, 8388609.0f, -8388609.5f,
-                       1.0e-45f, -1.0e-10f, 0.5f, 1.0f, -1.0f, 2147483520.0f, -2147483648.0f};
+const float kWild[] = {kNaN,       kInf,          -kInf,          0.0f,      -0.0f,    3.0e9f,
+                       -3.0e9f,    4294967296.0f, -4294967296.0f, 3.0e38f,   -3.0e38f, 16777218.0f,
+                       8388609.0f, -8388609.5f,   1.0e-45f,       -1.0e-10f, 0.5f,     1.0f,
+                       -1.0f,      2147483520.0f, -2147483648.0f};
 
-// Lane a of a coordinate for an axis of extent S, in texel space first.
+// One coordinate lane for an axis of the given extent: drawn in texel space, then
+// divided by the extent for normalized samplers (wild values are taken as they are).
 float random_lane(std::mt19937& rng, float extent, bool normalized) {
   std::uniform_real_distribution<float> near(-2.0f, extent + 2.0f), wide(-3 * extent, 4 * extent);
+  const unsigned whole = static_cast<unsigned>(extent);
   float n;
   switch (rng() % 8) {
     case 0:
       return kWild[rng() % (sizeof kWild / sizeof kWild[0])];
-    case 1:
-      n = static_cast<float>(static_cast<int>(rng() % (4 * static_cast<unsigned>(extent) + 9)) - 4) /
-          2;  // whole and half texels
+    case 1:  // whole and half texels, from -2 to extent + 2
+      n = static_cast<float>(static_cast<int>(rng() % (2 * whole + 9)) - 4) / 2;
       break;
     case 2:
       n = wide(rng);
       break;
     case 3:  // just around a texel boundary
-      n = std::nextafter(static_cast<float>(rng() % (static_cast<unsigned>(extent) + 1)),
-                         rng() % 2 ? kInf : -kInf);
+      n = std::nextafter(static_cast<float>(rng() % (whole + 1)), rng() % 2 ? kInf : -kInf);
       break;
     default:
       n = near(rng);
@@ -375,6 +381,7 @@ bool within_contract(SamplerBits s, const float coord[4], const ImageDescriptor&
   return true;
 }
 
+// Padded rows where the pitch is given.
 const ImageShape kShapes[] = {{1, 1, 1}, {4, 4, 1, 4 * 4 + 8, 0}, {5, 3, 1, 4 * 5 + 12, 0},
                               {7, 2, 1}, {2, 6, 1, 4 * 2 + 4, 0}, {1, 5, 1}, {6, 1, 1}};
 
@@ -426,8 +433,8 @@ TEST(Read2DModel, RandomCoordinates) {
         const bool normalized = rng() % 2;
         // Lanes 2 and 3 carry garbage, NaN included.
         const float coord[4] = {random_lane(rng, d.size[0], normalized),
-                                random_lane(rng, d.size[1], normalized),
-                                kWild[rng() % 4], random_lane(rng, 3.0f, false)};
+                                random_lane(rng, d.size[1], normalized), kWild[rng() % 4],
+                                random_lane(rng, 3.0f, false)};
         check_all_entries(d, image, coord);
         if (HasFatalFailure()) return;
       }
@@ -459,8 +466,8 @@ TEST(Read2DModel, HugeExtentStaysInside) {
   image.set_texel(0, 0, 0, Texel{0, 4, 5, 6});
   const ImageDescriptor d = describe(image, ImageKind::k2D);
   const float s = static_cast<float>(width);
-  const float cases[][2] = {{s, 0.5f}, {s - 0.5f, 0.5f}, {1.0f, 0.5f}, {3.0f, 0.5f},
-                            {-1.0e-10f, 0.5f}, {kInf, 0.5f}};
+  const float cases[][2] = {{s, 0.5f},    {s - 0.5f, 0.5f},  {1.0f, 0.5f},
+                            {3.0f, 0.5f}, {-1.0e-10f, 0.5f}, {kInf, 0.5f}};
   for (const auto& c : cases) {
     const float unnormalized[4] = {c[0], c[1], 0.0f, 0.0f};
     const float normalized[4] = {c[0] <= 3.0f ? c[0] : 1.0f, c[1], 0.0f, 0.0f};
@@ -470,7 +477,8 @@ TEST(Read2DModel, HugeExtentStaysInside) {
         const float* coord = is_normalized(sampler) ? normalized : unnormalized;
         const Lanes4 got = read(v, sampler, Result::kFloat, d, coord);
         const Lanes4 want = model(v, sampler, Result::kFloat, d, image, coord);
-        EXPECT_TRUE(ref::same_bits(got, want)) << v.name << " " << describe_call(sampler, Result::kFloat, coord);
+        EXPECT_TRUE(ref::same_bits(got, want))
+            << v.name << " " << describe_call(sampler, Result::kFloat, coord);
       }
     }
   }
@@ -500,8 +508,8 @@ TEST_P(Read2D, InterleavedClampToEdgeCopy) {
     const float coord[4] = {random_lane(rng, 5.0f, false), random_lane(rng, 3.0f, false), kNaN,
                             1.0f};
     const Lanes4 want = v.call->read_ff(transposed, &d, coord);
-    const Lanes4 got =
-        v.call->read_ff(reinterpret_cast<unorm8_1rgb::EntryPtr>(const_cast<void*>(copy)), &d, coord);
+    const Lanes4 got = v.call->read_ff(
+        reinterpret_cast<unorm8_1rgb::EntryPtr>(const_cast<void*>(copy)), &d, coord);
     ASSERT_TRUE(ref::same_bits(got, want)) << describe_call(0x12, Result::kFloat, coord);
   }
 }

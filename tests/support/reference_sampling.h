@@ -5,8 +5,9 @@
 // variants at NaN and the infinities, so the model takes the variant.
 #pragma once
 
-#include <cstdint>
 #include <unorm8_1rgb.h>
+
+#include <cstdint>
 
 #include "support/image.h"
 #include "support/reference.h"
@@ -53,7 +54,7 @@ struct Vec4 {
 Vec4 raw_texel(Texel t);  // (255, R, G, B) as floats
 Vec4 scaled(const Vec4& raw, const float unorm_scale[4]);
 Vec4 blend(const Vec4& a, const Vec4& b, float w);  // a + w * (b - a), lane by lane
-Colour to_colour(const Vec4& v);                     // rotated to (R, G, B, A)
+Colour to_colour(const Vec4& v);                    // rotated to (R, G, B, A)
 
 // --- reads -------------------------------------------------------------------------
 // 2D reads with float coordinates; `coord` lanes 0 and 1 are x and y. The nearest
