@@ -181,6 +181,20 @@ UNORM8_INLINE f32x4 rint_f32(f32x4 v) {
 #endif
 }
 
+// rint(v) for every float, NaN and the infinities included, without a rounding
+// instruction: where 0 < |v| < limit, v converted to int32 in the current rounding mode
+// (nearest even by default) and back, with v's sign (a negative v that rounds to zero
+// gives -0.0); every other v (both zeros, NaN, the infinities, |v| >= limit, all whole
+// when limit = 2^23) unchanged. Exact for any limit in [2^23, 2^31]. The array layer
+// rule of the SSE3 build uses it with the rintLimit slot.
+UNORM8_INLINE f32x4 rint_below_limit_f32(f32x4 v, f32x4 limit) {
+  const i32x4 sign = bit_and(as_i32(v), splat_i32(INT32_MIN));
+  const i32x4 convert =
+      bit_andnot(cmpeq_f32(v, zero_f32()), cmplt_f32(abs_f32(v), limit));  // false on NaN
+  const f32x4 rounded = as_f32(bit_or(as_i32(to_f32(_mm_cvtps_epi32(v))), sign));
+  return select_f32(convert, rounded, v);
+}
+
 // Two neighbouring pixels: the 8 bytes at `address` (no alignment needed) in the low
 // half, zeros above.
 UNORM8_INLINE i32x4 load_pixel_pair(std::uintptr_t address) {
@@ -230,6 +244,209 @@ UNORM8_INLINE std::uint32_t saturate_to_bytes(i32x4 v) {
 // The same for four vectors at once: word k of the result holds the bytes of vk.
 UNORM8_INLINE i32x4 saturate_to_bytes(i32x4 v0, i32x4 v1, i32x4 v2, i32x4 v3) {
   return _mm_packus_epi16(_mm_packs_epi32(v0, v1), _mm_packs_epi32(v2, v3));
+}
+
+// --- groups of four pixels (four- and eight-wide reads) -----------------------------
+// A group's 16 floats travel as one 64-byte vector: four pixels (R, G, B, A each) or
+// four channel planes (four lanes each). Arithmetic on it is lane-wise; the compiler
+// splits it into two 256-bit operations under AVX and four 128-bit ones otherwise, and
+// a 64-byte vector result comes back in ymm0-1 or xmm0-3.
+using f32x16 = float16;
+typedef std::int32_t i32x16 __attribute__((vector_size(64)));
+using f32x8 = float8;
+
+// 16 bytes at any address.
+UNORM8_INLINE i32x4 load_i32x4_unaligned(std::uintptr_t address) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(address));
+}
+// Four words into lanes 0-3.
+UNORM8_INLINE i32x4 from_words(std::uint32_t w0, std::uint32_t w1, std::uint32_t w2,
+                               std::uint32_t w3) {
+  return _mm_setr_epi32(static_cast<int>(w0), static_cast<int>(w1), static_cast<int>(w2),
+                        static_cast<int>(w3));
+}
+
+// Lane k in every lane.
+template <int k>
+UNORM8_INLINE i32x4 broadcast_i32(i32x4 v) {
+  return _mm_shuffle_epi32(v, _MM_SHUFFLE(k, k, k, k));
+}
+// Whether every lane of a compare mask is set.
+UNORM8_INLINE bool all_lanes(i32x4 mask) { return sign_bits(mask) == 0xF; }
+
+template <int bits>
+UNORM8_INLINE i32x4 shift_right_u32(i32x4 v) {  // logical
+  return _mm_srli_epi32(v, bits);
+}
+
+// Words 0, 2, 4, 6 and 1, 3, 5, 7 of the eight words lo (0-3) and hi (4-7).
+UNORM8_INLINE i32x4 even_words(i32x4 lo, i32x4 hi) {
+  return as_i32(_mm_shuffle_ps(as_f32(lo), as_f32(hi), _MM_SHUFFLE(2, 0, 2, 0)));
+}
+UNORM8_INLINE i32x4 odd_words(i32x4 lo, i32x4 hi) {
+  return as_i32(_mm_shuffle_ps(as_f32(lo), as_f32(hi), _MM_SHUFFLE(3, 1, 3, 1)));
+}
+
+#if UNORM8_HAS_SSE41
+// Byte k of the result is byte selector[k] of v, or 0 where the selector's top bit is
+// set (SSSE3 and later only).
+UNORM8_INLINE i32x4 byte_shuffle(i32x4 v, i32x4 selector) { return _mm_shuffle_epi8(v, selector); }
+#endif
+
+// The four pixels of four texel words (pad, R, G, B in bytes 0-3 of each word) as
+// four vectors of 32-bit lanes (R, G, B, pad): one byte shuffle per pixel, or (SSE3)
+// each word rotated by one byte and interleaved with zeros.
+#if UNORM8_HAS_SSE41
+// Selector of pixel k: bytes 4k + 1, 4k + 2, 4k + 3 and 4k into the low bytes of lanes
+// 0-3, zeros above.
+UNORM8_INLINE i32x4 pixel_selector(int k) {
+  const std::int32_t z = static_cast<std::int32_t>(0x80808000u);
+  return _mm_setr_epi32(z | (4 * k + 1), z | (4 * k + 2), z | (4 * k + 3), z | (4 * k));
+}
+#endif
+UNORM8_INLINE void pixel_channels(i32x4 words, i32x4& p0, i32x4& p1, i32x4& p2, i32x4& p3) {
+#if UNORM8_HAS_SSE41
+  p0 = _mm_shuffle_epi8(words, pixel_selector(0));
+  p1 = _mm_shuffle_epi8(words, pixel_selector(1));
+  p2 = _mm_shuffle_epi8(words, pixel_selector(2));
+  p3 = _mm_shuffle_epi8(words, pixel_selector(3));
+#else
+  const i32x4 rotated = _mm_or_si128(_mm_srli_epi32(words, 8), _mm_slli_epi32(words, 24));
+  const i32x4 zero = _mm_setzero_si128();
+  const i32x4 low = _mm_unpacklo_epi8(rotated, zero), high = _mm_unpackhi_epi8(rotated, zero);
+  p0 = _mm_unpacklo_epi16(low, zero);
+  p1 = _mm_unpackhi_epi16(low, zero);
+  p2 = _mm_unpacklo_epi16(high, zero);
+  p3 = _mm_unpackhi_epi16(high, zero);
+#endif
+}
+
+// Four 4-lane vectors as one group, a in lanes 0-3 ... d in lanes 12-15.
+UNORM8_INLINE i32x16 join(i32x4 a, i32x4 b, i32x4 c, i32x4 d) {
+  typedef std::int32_t v4 __attribute__((vector_size(16)));
+  typedef std::int32_t v8 __attribute__((vector_size(32)));
+  const v8 ab = __builtin_shufflevector(reinterpret_cast<v4>(a), reinterpret_cast<v4>(b), 0, 1,
+                                        2, 3, 4, 5, 6, 7);
+  const v8 cd = __builtin_shufflevector(reinterpret_cast<v4>(c), reinterpret_cast<v4>(d), 0, 1,
+                                        2, 3, 4, 5, 6, 7);
+  return __builtin_shufflevector(ab, cd, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+}
+UNORM8_INLINE f32x16 join(f32x4 a, f32x4 b, f32x4 c, f32x4 d) {
+  const f32x8 ab = __builtin_shufflevector(a, b, 0, 1, 2, 3, 4, 5, 6, 7);
+  const f32x8 cd = __builtin_shufflevector(c, d, 0, 1, 2, 3, 4, 5, 6, 7);
+  return __builtin_shufflevector(ab, cd, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+}
+// Exact below 2^24.
+UNORM8_INLINE f32x16 to_f32(i32x16 v) { return __builtin_convertvector(v, f32x16); }
+
+// (v, v, v, v) and (v0 x4, v1 x4, v2 x4, v3 x4).
+UNORM8_INLINE f32x16 repeat4(f32x4 v) {
+  return __builtin_shufflevector(v, v, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3);
+}
+UNORM8_INLINE f32x16 spread4(f32x4 v) {
+  return __builtin_shufflevector(v, v, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3);
+}
+// Lanes 0-11 of q, then v.
+UNORM8_INLINE f32x16 with_last4(f32x16 q, f32x4 v) {
+  const f32x16 w = repeat4(v);
+  return __builtin_shufflevector(q, w, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 28, 29, 30, 31);
+}
+
+// The 128 bytes at `address` from the groups a (bytes 0-63) and b (64-127), with
+// aligned stores of the widest vector: 32 bytes under AVX (32-byte aligned address),
+// 16 bytes otherwise (16-byte aligned).
+UNORM8_INLINE void store_groups(std::uintptr_t address, f32x16 a, f32x16 b) {
+#if UNORM8_HAS_AVX
+  float* p = reinterpret_cast<float*>(address);
+  _mm256_store_ps(p, __builtin_shufflevector(a, a, 0, 1, 2, 3, 4, 5, 6, 7));
+  _mm256_store_ps(p + 8, __builtin_shufflevector(a, a, 8, 9, 10, 11, 12, 13, 14, 15));
+  _mm256_store_ps(p + 16, __builtin_shufflevector(b, b, 0, 1, 2, 3, 4, 5, 6, 7));
+  _mm256_store_ps(p + 24, __builtin_shufflevector(b, b, 8, 9, 10, 11, 12, 13, 14, 15));
+#else
+  float* p = reinterpret_cast<float*>(address);
+  _mm_store_ps(p, __builtin_shufflevector(a, a, 0, 1, 2, 3));
+  _mm_store_ps(p + 4, __builtin_shufflevector(a, a, 4, 5, 6, 7));
+  _mm_store_ps(p + 8, __builtin_shufflevector(a, a, 8, 9, 10, 11));
+  _mm_store_ps(p + 12, __builtin_shufflevector(a, a, 12, 13, 14, 15));
+  _mm_store_ps(p + 16, __builtin_shufflevector(b, b, 0, 1, 2, 3));
+  _mm_store_ps(p + 20, __builtin_shufflevector(b, b, 4, 5, 6, 7));
+  _mm_store_ps(p + 24, __builtin_shufflevector(b, b, 8, 9, 10, 11));
+  _mm_store_ps(p + 28, __builtin_shufflevector(b, b, 12, 13, 14, 15));
+#endif
+}
+
+// --- four-wide 3D reads: texel offsets, two lanes at a time ----------------------
+// The byte offsets of four lanes as two vectors of two 64-bit lanes: lanes 0-1 in
+// `lo`, lanes 2-3 in `hi`. Sums wrap modulo 2^64; the 32-bit build uses the low 32 bits
+// of each lane, so its offsets wrap modulo 2^32.
+struct LaneOffsets {
+  i32x4 lo, hi;
+};
+UNORM8_INLINE LaneOffsets operator+(LaneOffsets a, LaneOffsets b) {
+  return {_mm_add_epi64(a.lo, b.lo), _mm_add_epi64(a.hi, b.hi)};
+}
+
+// index * pitch with both taken as unsigned 32-bit numbers, each a full 64-bit
+// product; `pitch` holds the same 32-bit value in every lane.
+UNORM8_INLINE LaneOffsets mul_offsets_u32(i32x4 index, i32x4 pitch) {
+  return {_mm_mul_epu32(_mm_unpacklo_epi32(index, index), pitch),
+          _mm_mul_epu32(_mm_unpackhi_epi32(index, index), pitch)};
+}
+
+// 4 * index with the index sign-extended to 64 bits.
+UNORM8_INLINE LaneOffsets column_offsets_i32(i32x4 index) {
+#if UNORM8_HAS_SSE41
+  const i32x4 lo = _mm_cvtepi32_epi64(index);
+  const i32x4 hi = _mm_cvtepi32_epi64(_mm_unpackhi_epi64(index, index));
+#else
+  const i32x4 sign = _mm_srai_epi32(index, 31);
+  const i32x4 lo = _mm_unpacklo_epi32(index, sign);
+  const i32x4 hi = _mm_unpackhi_epi32(index, sign);
+#endif
+  return {_mm_slli_epi64(lo, 2), _mm_slli_epi64(hi, 2)};
+}
+
+// The four offsets into out[0..3], lane k in out[k].
+UNORM8_INLINE void store_offsets(LaneOffsets o, std::uint64_t* out) {  // 16-byte aligned
+  _mm_store_si128(reinterpret_cast<__m128i*>(out), o.lo);
+  _mm_store_si128(reinterpret_cast<__m128i*>(out + 2), o.hi);
+}
+
+// Makes the compiler keep `object` in memory as stored, and read it from there
+// afterwards, instead of carrying its values in registers: for offsets that are used
+// one lane at a time, scalar loads cost less than moving lanes out of vectors. No
+// instruction is emitted.
+template <class T>
+UNORM8_INLINE void keep_in_memory(T& object) {
+  asm volatile("" : "+m"(object));
+}
+
+// The offset of lane k as an address-sized integer.
+template <int k>
+UNORM8_INLINE std::uintptr_t offset_lane(LaneOffsets o) {
+  static_assert(k >= 0 && k < 4);
+  const i32x4 v = k < 2 ? o.lo : o.hi;
+#if defined(__x86_64__)
+  if constexpr ((k & 1) == 0) {
+    return static_cast<std::uintptr_t>(_mm_cvtsi128_si64(v));
+  } else {
+#if UNORM8_HAS_SSE41
+    return static_cast<std::uintptr_t>(_mm_extract_epi64(v, 1));
+#else
+    return static_cast<std::uintptr_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(v, v)));
+#endif
+  }
+#else
+  if constexpr ((k & 1) == 0) {
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(v));
+  } else {
+#if UNORM8_HAS_SSE41
+    return static_cast<std::uint32_t>(_mm_extract_epi32(v, 2));
+#else
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(v, v)));
+#endif
+  }
+#endif
 }
 
 }  // namespace simd

@@ -5,8 +5,8 @@
 //   scaled texel), and the rows are blended scaled.
 // - Border path (clamp, some tap outside): scaled blends, outside texels and rows zero.
 // - Wrap path (clamp_repeat, x taps M and 0): all four texels, scaled blends.
-// Only the texels a sample needs are read: one, two or four (four always on the wrap
-// path). 2D-array, 1D and 3D reads reuse the pieces with their own planes and taps.
+// Only the texels a sample needs are read: one, two or four (four always on the 2D
+// wrap path). 2D-array and 3D reads reuse the pieces with their own planes and taps.
 #pragma once
 
 #include "sampling/linear.h"
@@ -48,45 +48,90 @@ UNORM8_INLINE f32x4 wrap_row(std::uintptr_t plane, std::int64_t pitch, std::int3
                sampling::scaled_texel(sampling::plane_address(plane, pitch, x1, y), scale), wx);
 }
 
-// coord: lanes (x, y); lanes 2 and 3 are ignored. `plane`: address of pixel (0, 0).
-// The result in (R, G, B, A) order.
-template <AddressMode M, bool Normalized>
-UNORM8_INLINE f32x4 read_2d_linear(const ImageDescriptor* d, f32x4 coord, std::uintptr_t plane) {
-  const sampling::LinearTaps t = sampling::linear_taps<M, Normalized>(
-      coord, simd::load_f32x4(d->size), simd::load_i32x4(d->maxIndex));
-  const f32x4 scale = sampling::unorm_scale(d);
+// The x and y taps of one bilinear sample, taken out of the tap vectors once.
+struct PlaneTaps {
+  std::int32_t x0, x1, y0, y1;
+  bool x_pair, y_pair;  // the axis has two different taps
+  f32x4 wx, wy;         // weights, broadcast
+};
+UNORM8_INLINE PlaneTaps plane_taps(const sampling::LinearTaps& t) {
   const int single_tap = simd::sign_bits(simd::cmpeq_i32(t.i0, t.i1));
-  const bool x_pair = (single_tap & 1) == 0, y_pair = (single_tap & 2) == 0;
-  const std::int32_t x0 = simd::lane<0>(t.i0), y0 = simd::lane<1>(t.i0);
-  const std::int32_t x1 = simd::lane<0>(t.i1), y1 = simd::lane<1>(t.i1);
-  const f32x4 wx = simd::broadcast<0>(t.w), wy = simd::broadcast<1>(t.w);
-  const std::int64_t pitch = d->rowPitch;
+  return {simd::lane<0>(t.i0),      simd::lane<0>(t.i1),      simd::lane<1>(t.i0),
+          simd::lane<1>(t.i1),      (single_tap & 1) == 0,    (single_tap & 2) == 0,
+          simd::broadcast<0>(t.w), simd::broadcast<1>(t.w)};
+}
 
-  if constexpr (M == kClamp) {
-    if (simd::sign_bits(simd::bit_or(t.i0, t.i1)) & 0b11) {
-      const f32x4 top = border_row(plane, pitch, y0, x0, x1, x_pair, wx, scale);
-      if (!y_pair) return simd::rotate_lanes_down(top);
-      const f32x4 bottom = border_row(plane, pitch, y1, x0, x1, x_pair, wx, scale);
-      return simd::rotate_lanes_down(blend(top, bottom, wy));
-    }
-  }
-  if constexpr (M == kClampRepeat) {
-    if (x_pair && x1 < x0) {
-      const f32x4 top = wrap_row(plane, pitch, y0, x0, x1, wx, scale);
-      const f32x4 bottom = wrap_row(plane, pitch, y1, x0, x1, wx, scale);
-      return simd::rotate_lanes_down(blend(top, bottom, wy));
-    }
-  }
-  const std::uintptr_t top_address = sampling::plane_address(plane, pitch, x0, y0);
-  const f32x4 top = in_range_row(d, top_address, x_pair, wx, scale);
-  if (!y_pair) return simd::rotate_lanes_down(top);
+// The plane of one sample on each path, in memory lane order (not yet rotated to
+// R, G, B, A). `plane`: address of the plane's pixel (0, 0).
+
+// In-range path: raw blends along x, the rows blended scaled along y.
+template <AddressMode M>
+UNORM8_INLINE f32x4 in_range_plane(const ImageDescriptor* d, std::uintptr_t plane,
+                                   const PlaneTaps& t, f32x4 scale) {
+  const std::int64_t pitch = d->rowPitch;
+  const std::uintptr_t top_address = sampling::plane_address(plane, pitch, t.x0, t.y0);
+  const f32x4 top = in_range_row(d, top_address, t.x_pair, t.wx, scale);
+  if (!t.y_pair) return top;
   // Repeat addresses each row from its own wrapped index (a y pair may wrap to row 0);
   // elsewhere the second row is the next one.
   const std::uintptr_t bottom_address = M == kClampRepeat
-                                            ? sampling::plane_address(plane, pitch, x0, y1)
+                                            ? sampling::plane_address(plane, pitch, t.x0, t.y1)
                                             : top_address + static_cast<std::uintptr_t>(pitch);
-  const f32x4 bottom = in_range_row(d, bottom_address, x_pair, wx, scale);
-  return simd::rotate_lanes_down(blend(top, bottom, wy));
+  return blend(top, in_range_row(d, bottom_address, t.x_pair, t.wx, scale), t.wy);
+}
+
+// Border path: scaled blends, every outside texel or row zero.
+UNORM8_INLINE f32x4 border_plane(const ImageDescriptor* d, std::uintptr_t plane,
+                                 const PlaneTaps& t, f32x4 scale) {
+  const std::int64_t pitch = d->rowPitch;
+  const f32x4 top = border_row(plane, pitch, t.y0, t.x0, t.x1, t.x_pair, t.wx, scale);
+  if (!t.y_pair) return top;
+  return blend(top, border_row(plane, pitch, t.y1, t.x0, t.x1, t.x_pair, t.wx, scale), t.wy);
+}
+
+// Wrap path (x taps M and 0): scaled blends. With kBothRows the second row is read and
+// blended even when the y taps are equal (it is then the first row, and the blend with
+// itself gives the first row's value: the weight is finite under repeat); otherwise a
+// single y tap reads one row.
+template <bool kBothRows>
+UNORM8_INLINE f32x4 wrap_plane(const ImageDescriptor* d, std::uintptr_t plane,
+                               const PlaneTaps& t, f32x4 scale) {
+  const std::int64_t pitch = d->rowPitch;
+  const f32x4 top = wrap_row(plane, pitch, t.y0, t.x0, t.x1, t.wx, scale);
+  if (!kBothRows && !t.y_pair) return top;
+  return blend(top, wrap_row(plane, pitch, t.y1, t.x0, t.x1, t.wx, scale), t.wy);
+}
+
+// Whether a sample takes the border path (clamp: some x or y tap outside) or the wrap
+// path (clamp_repeat: the x taps are M and 0).
+template <AddressMode M>
+UNORM8_INLINE bool border_path(const sampling::LinearTaps& t, int lanes) {
+  if constexpr (M == kClamp) {
+    return (simd::sign_bits(simd::bit_or(t.i0, t.i1)) & lanes) != 0;
+  } else {
+    (void)t;
+    (void)lanes;
+    return false;
+  }
+}
+template <AddressMode M>
+UNORM8_INLINE bool wrap_path(const PlaneTaps& t) {
+  return M == kClampRepeat && t.x_pair && t.x1 < t.x0;
+}
+
+// coord: lanes (x, y); lanes 2 and 3 are ignored. `plane`: address of pixel (0, 0).
+// The result in (R, G, B, A) order. The wrap path reads its second row even when the y
+// taps are equal unless kWrapRowsAsNeeded (the 2D-array reads).
+template <AddressMode M, bool Normalized, bool kWrapRowsAsNeeded = false>
+UNORM8_INLINE f32x4 read_2d_linear(const ImageDescriptor* d, f32x4 coord, std::uintptr_t plane) {
+  const sampling::LinearTaps taps = sampling::linear_taps<M, Normalized>(
+      coord, simd::load_f32x4(d->size), simd::load_i32x4(d->maxIndex));
+  const f32x4 scale = sampling::unorm_scale(d);
+  const PlaneTaps t = plane_taps(taps);
+  if (border_path<M>(taps, 0b11)) return simd::rotate_lanes_down(border_plane(d, plane, t, scale));
+  if (wrap_path<M>(t))
+    return simd::rotate_lanes_down(wrap_plane<!kWrapRowsAsNeeded>(d, plane, t, scale));
+  return simd::rotate_lanes_down(in_range_plane<M>(d, plane, t, scale));
 }
 
 }  // namespace single

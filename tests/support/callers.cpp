@@ -1,7 +1,9 @@
 // Compiled once per variant with -DUNORM8_TEST_ISA=<ISA> and the variant's flags.
 #include "support/callers.h"
 
+#include <cstddef>
 #include <cstring>
+#include <new>
 
 namespace u8t {
 namespace UNORM8_TEST_ISA {
@@ -92,6 +94,191 @@ std::int32_t write_array_t(EntryPtr e, const ImageDescriptor* d, std::int64_t x,
 }
 std::int32_t write8_array_t(EntryPtr e) { return as<Write8Array2DTransposedFn>(e)(); }
 
+template <class V>
+Lanes16 lanes16(V v) {
+  static_assert(sizeof(V) == sizeof(Lanes16));
+  Lanes16 out;
+  std::memcpy(&out, &v, sizeof out);
+  return out;
+}
+
+Lanes16 read4_2d(EntryPtr e, const ImageDescriptor* d, const float x[4], const float y[4]) {
+  return lanes16(as<Read4_2DFn>(e)(d, f4(x), f4(y)));
+}
+
+// The call in assembly, on a stack of its own (below the red zone, 32-byte aligned):
+// `RegisterCall` is read through one pointer kept in a register the callee preserves.
+struct RegisterCall {
+  EntryPtr entry;
+  const ImageDescriptor* d;
+  const float* x;
+  const float* y;
+  float* out;
+};
+#if defined(__x86_64__)
+static_assert(offsetof(RegisterCall, d) == 8 && offsetof(RegisterCall, out) == 32);
+#else
+static_assert(offsetof(RegisterCall, d) == 4 && offsetof(RegisterCall, out) == 16);
+#endif
+
+#if defined(__AVX__)
+#define U8T_LOAD_X(a) "vmovups (" a "), %%ymm0\n\t"
+#define U8T_LOAD_Y(a) "vmovups (" a "), %%ymm1\n\t"
+#define U8T_STORE_RESULT(a) \
+  "vmovups %%ymm0, (" a ")\n\tvmovups %%ymm1, 32(" a ")\n\tvzeroupper\n\t"
+#define U8T_VECTOR_CLOBBERS                                                                 \
+  "ymm0", "ymm1", "ymm2", "ymm3", "ymm4", "ymm5", "ymm6", "ymm7"
+#else
+#define U8T_LOAD_X(a) "movups (" a "), %%xmm0\n\t"
+#define U8T_LOAD_Y(a) "movups (" a "), %%xmm1\n\t"
+#define U8T_STORE_RESULT(a)                                                          \
+  "movups %%xmm0, (" a ")\n\tmovups %%xmm1, 16(" a ")\n\tmovups %%xmm2, 32(" a \
+  ")\n\tmovups %%xmm3, 48(" a ")\n\t"
+#define U8T_VECTOR_CLOBBERS "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7"
+#endif
+
+Lanes16 read4_2d_registers(EntryPtr e, const ImageDescriptor* d, const float x[8],
+                           const float y[8]) {
+  float out[16];
+  RegisterCall call{e, d, x, y, out};
+  RegisterCall* p = &call;
+#if defined(__x86_64__)
+  asm volatile(
+      "mov %[p], %%rbx\n\t"
+      "mov %%rsp, %%r12\n\t"
+      "sub $128, %%rsp\n\t"
+      "and $-32, %%rsp\n\t"
+      "mov 16(%%rbx), %%rax\n\t" U8T_LOAD_X("%%rax")
+      "mov 24(%%rbx), %%rax\n\t" U8T_LOAD_Y("%%rax")
+      "mov 8(%%rbx), %%rdi\n\t"
+      "call *(%%rbx)\n\t"
+      "mov 32(%%rbx), %%rax\n\t" U8T_STORE_RESULT("%%rax")
+      "mov %%r12, %%rsp\n\t"
+      :
+      : [p] "m"(p)
+      : "rax", "rbx", "rcx", "rdx", "rsi", "rdi", "r8", "r9", "r10", "r11", "r12", "memory",
+        "cc", U8T_VECTOR_CLOBBERS, "xmm8", "xmm9", "xmm10", "xmm11", "xmm12", "xmm13", "xmm14",
+        "xmm15");
+#else
+  asm volatile(
+      "mov %[p], %%esi\n\t"
+      "mov %%esp, %%edi\n\t"
+      "and $-32, %%esp\n\t"
+      "sub $12, %%esp\n\t"
+      "mov 8(%%esi), %%eax\n\t" U8T_LOAD_X("%%eax")
+      "mov 12(%%esi), %%eax\n\t" U8T_LOAD_Y("%%eax")
+      "pushl 4(%%esi)\n\t"
+      "call *(%%esi)\n\t"
+      "mov 16(%%esi), %%eax\n\t" U8T_STORE_RESULT("%%eax")
+      "mov %%edi, %%esp\n\t"
+      :
+      : [p] "m"(p)
+      : "eax", "ecx", "edx", "esi", "edi", "memory", "cc", U8T_VECTOR_CLOBBERS);
+#endif
+  Lanes16 result;
+  std::memcpy(&result, out, sizeof result);
+  return result;
+}
+
+Lanes16 read4_3d(EntryPtr e, const ImageDescriptor* d, const float x[4], const float y[4],
+                 const float z[4]) {
+  return lanes16(as<Read4_3DFn>(e)(d, f4(x), f4(y), f4(z)));
+}
+
+// As read4_2d_registers, with a third coordinate vector.
+struct RegisterCall3D {
+  EntryPtr entry;
+  const ImageDescriptor* d;
+  const float* coords[3];
+  float* out;
+};
+#if defined(__x86_64__)
+static_assert(offsetof(RegisterCall3D, d) == 8 && offsetof(RegisterCall3D, out) == 40);
+#else
+static_assert(offsetof(RegisterCall3D, d) == 4 && offsetof(RegisterCall3D, out) == 20);
+#endif
+
+#if defined(__AVX__)
+#define U8T_LOAD3D(reg, a) "vmovups (" a "), %%ymm" #reg "\n\t"
+#define U8T_STORE3D(a) \
+  "vmovups %%ymm0, (" a ")\n\tvmovups %%ymm1, 32(" a ")\n\tvzeroupper\n\t"
+#define U8T_CLOBBERS3D "ymm0", "ymm1", "ymm2", "ymm3", "ymm4", "ymm5", "ymm6", "ymm7"
+#else
+#define U8T_LOAD3D(reg, a) "movups (" a "), %%xmm" #reg "\n\t"
+#define U8T_STORE3D(a)                                                               \
+  "movups %%xmm0, (" a ")\n\tmovups %%xmm1, 16(" a ")\n\tmovups %%xmm2, 32(" a \
+  ")\n\tmovups %%xmm3, 48(" a ")\n\t"
+#define U8T_CLOBBERS3D "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7"
+#endif
+
+Lanes16 read4_3d_registers(EntryPtr e, const ImageDescriptor* d, const float x[8],
+                           const float y[8], const float z[8]) {
+  float out[16];
+  RegisterCall3D call{e, d, {x, y, z}, out};
+  RegisterCall3D* p = &call;
+#if defined(__x86_64__)
+  asm volatile(
+      "mov %[p], %%rbx\n\t"
+      "mov %%rsp, %%r12\n\t"
+      "sub $128, %%rsp\n\t"
+      "and $-32, %%rsp\n\t"
+      "mov 16(%%rbx), %%rax\n\t" U8T_LOAD3D(0, "%%rax")
+      "mov 24(%%rbx), %%rax\n\t" U8T_LOAD3D(1, "%%rax")
+      "mov 32(%%rbx), %%rax\n\t" U8T_LOAD3D(2, "%%rax")
+      "mov 8(%%rbx), %%rdi\n\t"
+      "call *(%%rbx)\n\t"
+      "mov 40(%%rbx), %%rax\n\t" U8T_STORE3D("%%rax")
+      "mov %%r12, %%rsp\n\t"
+      :
+      : [p] "m"(p)
+      : "rax", "rbx", "rcx", "rdx", "rsi", "rdi", "r8", "r9", "r10", "r11", "r12", "memory",
+        "cc", U8T_CLOBBERS3D, "xmm8", "xmm9", "xmm10", "xmm11", "xmm12", "xmm13", "xmm14",
+        "xmm15");
+#else
+  asm volatile(
+      "mov %[p], %%esi\n\t"
+      "mov %%esp, %%edi\n\t"
+      "and $-32, %%esp\n\t"
+      "sub $12, %%esp\n\t"
+      "mov 8(%%esi), %%eax\n\t" U8T_LOAD3D(0, "%%eax")
+      "mov 12(%%esi), %%eax\n\t" U8T_LOAD3D(1, "%%eax")
+      "mov 16(%%esi), %%eax\n\t" U8T_LOAD3D(2, "%%eax")
+      "pushl 4(%%esi)\n\t"
+      "call *(%%esi)\n\t"
+      "mov 20(%%esi), %%eax\n\t" U8T_STORE3D("%%eax")
+      "mov %%edi, %%esp\n\t"
+      :
+      : [p] "m"(p)
+      : "eax", "ecx", "edx", "esi", "edi", "memory", "cc", U8T_CLOBBERS3D);
+#endif
+  Lanes16 result;
+  std::memcpy(&result, out, sizeof result);
+  return result;
+}
+#undef U8T_LOAD3D
+#undef U8T_STORE3D
+#undef U8T_CLOBBERS3D
+
+void read8_2d(EntryPtr e, const ImageDescriptor* d, const float x[8], const float y[8],
+              void* result) {
+  new (result) PixelOctet(as<Read8_2DFn>(e)(d, f8(x), f8(y)));
+}
+void read8_2d_t(EntryPtr e, const ImageDescriptor* d, const float x[8], const float y[8],
+                void* result) {
+  new (result) TransposedPixelOctet(as<Read8_2DTransposedFn>(e)(d, f8(x), f8(y)));
+}
+#if defined(__x86_64__)
+// Deliberately through another function type (of the same convention).
+[[clang::no_sanitize("function")]] void* read8_2d_returned(EntryPtr e, const ImageDescriptor* d,
+                                                           const float x[8], const float y[8],
+                                                           void* result) {
+  using Explicit = void* (*)(void* result, const ImageDescriptor*, float8, float8);
+  return as<Explicit>(e)(result, d, f8(x), f8(y));
+}
+#else
+constexpr std::nullptr_t read8_2d_returned = nullptr;
+#endif
+
 }  // namespace
 }  // namespace UNORM8_TEST_ISA
 
@@ -104,6 +291,9 @@ extern const Callers U8T_CAT(callers_, UNORM8_TEST_ISA) = {
     UNORM8_TEST_ISA::write_3d_f, UNORM8_TEST_ISA::write_2d_i, UNORM8_TEST_ISA::write_3d_i,
     UNORM8_TEST_ISA::convert_pixel, UNORM8_TEST_ISA::write4,  UNORM8_TEST_ISA::write8,
     UNORM8_TEST_ISA::write_array, UNORM8_TEST_ISA::write_array_t, UNORM8_TEST_ISA::write8_array_t,
+    UNORM8_TEST_ISA::read4_2d,   UNORM8_TEST_ISA::read4_2d_registers,
+    UNORM8_TEST_ISA::read4_3d,   UNORM8_TEST_ISA::read8_2d,   UNORM8_TEST_ISA::read8_2d_t,
+    UNORM8_TEST_ISA::read8_2d_returned, UNORM8_TEST_ISA::read4_3d_registers,
 };
 
 }  // namespace u8t

@@ -16,6 +16,10 @@ using unorm8_1rgb::ImageDescriptor;
 struct Lanes4 {
   std::uint32_t bits[4];
 };
+// The 16 floats of a four-wide read as raw bits, in the entry's layout.
+struct Lanes16 {
+  std::uint32_t bits[16];
+};
 
 struct Callers {
   // Integer-coordinate reads; coord holds x, y (2D) or x, y, z/layer (3D, array) and
@@ -57,6 +61,42 @@ struct Callers {
                                 std::uint64_t count, const float* red, const float* green,
                                 const float* blue);
   std::int32_t (*write8_array_t)(EntryPtr);
+
+  // Four-wide 2D reads: lane k of x and y for pixel k; the 16 result floats.
+  Lanes16 (*read4_2d)(EntryPtr, const ImageDescriptor*, const float x[4], const float y[4]);
+  // The same call made in assembly, so that the registers themselves are checked: the
+  // descriptor as the first integer argument, x and y in the first two vector
+  // registers (under AVX whole ymm registers, x[4..7] and y[4..7] in their upper
+  // halves; otherwise xmm, x[0..3] and y[0..3]), the result read from ymm0 and ymm1
+  // (AVX) or xmm0 to xmm3, in that order.
+  Lanes16 (*read4_2d_registers)(EntryPtr, const ImageDescriptor*, const float x[8],
+                                const float y[8]);
+
+  // Four-wide 3D reads: lane k of x, y and z for pixel k; the 16 result floats.
+  Lanes16 (*read4_3d)(EntryPtr, const ImageDescriptor*, const float x[4], const float y[4],
+                      const float z[4]);
+
+  // Eight-wide 2D reads into `result`, a buffer of the caller's choosing: the returned
+  // PixelOctet (read8_2d) or TransposedPixelOctet (read8_2d_t) is constructed there, so
+  // `result` is the call's hidden result address.
+  void (*read8_2d)(EntryPtr, const ImageDescriptor*, const float x[8], const float y[8],
+                   void* result);
+  void (*read8_2d_t)(EntryPtr, const ImageDescriptor*, const float x[8], const float y[8],
+                     void* result);
+  // 64-bit build: the same call through a function type that takes the result address
+  // as its first argument and returns a pointer (the same convention), so that the
+  // address the entry returns can be seen; it is returned. 32-bit build: null (there
+  // the callee removes the hidden address from the stack, unlike a plain argument).
+  void* (*read8_2d_returned)(EntryPtr, const ImageDescriptor*, const float x[8],
+                             const float y[8], void* result);
+
+  // read4_3d made in assembly: the descriptor as the first integer argument (on the
+  // stack in the 32-bit build), x, y and z in the first three vector registers (under
+  // AVX whole ymm registers, lanes 4-7 of x, y and z in their upper halves; otherwise
+  // xmm, lanes 0-3), the result read from ymm0 and ymm1 (AVX) or xmm0 to xmm3, in
+  // that order.
+  Lanes16 (*read4_3d_registers)(EntryPtr, const ImageDescriptor*, const float x[8],
+                                const float y[8], const float z[8]);
 };
 
 extern const Callers callers_SSE3;

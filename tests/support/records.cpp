@@ -40,4 +40,11 @@ unorm8_1rgb::ImageDescriptor describe(const GuardedImage& image, ImageKind kind,
   return d;
 }
 
+unorm8_1rgb::ImageDescriptor describe_one_row(const GuardedImage& image, ImageKind kind,
+                                              OneRow form) {
+  unorm8_1rgb::ImageDescriptor d = describe(image, kind);
+  if (form == OneRow::kZeroPitch) d.rowPitch = 0;
+  return d;
+}
+
 }  // namespace u8t

@@ -24,4 +24,16 @@ const ConstantBlocks& standard_constants();
 unorm8_1rgb::ImageDescriptor describe(const GuardedImage& image, ImageKind kind,
                                       const ConstantBlocks& constants = standard_constants());
 
+// The two ways a host presents the single row of a 1D image (block 0) or of each layer
+// of a 1D array (the 1D-array block) to the 2D and 2D-array entries there, which read
+// lane 1 as y: rowPitch 0 with a y whose texel-space value lies in [0, 1) (every row
+// index then addresses row 0), or the image's own rowPitch with y at the centre of row 0.
+enum class OneRow { kZeroPitch, kRowCentre };
+
+// describe(image, kind) for kind k1D or k1DArray, with the pitch of `form`.
+unorm8_1rgb::ImageDescriptor describe_one_row(const GuardedImage& image, ImageKind kind,
+                                              OneRow form);
+// A y lane that `form` allows, normalized or not (the height is 1): 0.0 or 0.5.
+inline float one_row_y(OneRow form) { return form == OneRow::kZeroPitch ? 0.0f : 0.5f; }
+
 }  // namespace u8t

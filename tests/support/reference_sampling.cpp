@@ -151,25 +151,28 @@ Colour to_colour(const Vec4& v) {
 
 Colour read_2d_nearest(const unorm8_1rgb::ImageDescriptor& d, const GuardedImage& image,
                        unorm8_1rgb::SamplerBits sampler, bool float_result, const float coord[4],
-                       Isa isa) {
+                       Isa isa, int layer) {
   const auto mode = static_cast<AddressMode>(sampler & unorm8_1rgb::kAddressModeMask);
   const bool normalized = (sampler & unorm8_1rgb::kNormalizedCoords) != 0;
   const NearestAxis x = nearest_axis(mode, normalized, coord[0], d.size[0], isa);
   const NearestAxis y = nearest_axis(mode, normalized, coord[1], d.size[1], isa);
   if (x.outside || y.outside) return border_colour();
-  const Texel t = image.texel(x.index, y.index);
+  const Texel t = image.texel(x.index, y.index, layer);
   return float_result ? texel_to_float(t, unorm_scale(d)) : texel_to_int(t);
 }
 
 Colour read_2d_linear(const unorm8_1rgb::ImageDescriptor& d, const GuardedImage& image,
-                      unorm8_1rgb::SamplerBits sampler, const float coord[4], Isa isa) {
+                      unorm8_1rgb::SamplerBits sampler, const float coord[4], Isa isa,
+                      int layer) {
   const auto mode = static_cast<AddressMode>(sampler & unorm8_1rgb::kAddressModeMask);
   const bool normalized = (sampler & unorm8_1rgb::kNormalizedCoords) != 0;
   const LinearAxis x = linear_axis(mode, normalized, coord[0], d.size[0], d.maxIndex[0], isa);
   const LinearAxis y = linear_axis(mode, normalized, coord[1], d.size[1], d.maxIndex[1], isa);
   const float* scale = unorm_scale(d);
   const bool x_pair = x.i0 != x.i1, y_pair = y.i0 != y.i1;
-  const auto raw = [&](std::int32_t tx, std::int32_t ty) { return raw_texel(image.texel(tx, ty)); };
+  const auto raw = [&](std::int32_t tx, std::int32_t ty) {
+    return raw_texel(image.texel(tx, ty, layer));
+  };
   const auto sample = [&](auto row) {
     const Vec4 top = row(y.i0);
     return to_colour(y_pair ? blend(top, row(y.i1), y.w) : top);

@@ -58,11 +58,13 @@ Colour to_colour(const Vec4& v);                    // rotated to (R, G, B, A)
 
 // --- reads -------------------------------------------------------------------------
 // 2D reads with float coordinates; `coord` lanes 0 and 1 are x and y. The nearest
-// read under clamp_none needs S * s (or s) above -1 on both axes.
+// read under clamp_none needs S * s (or s) above -1 on both axes. `layer`: the slice
+// or layer of `image` that forms the 2D image (0 for a 2D image).
 Colour read_2d_nearest(const unorm8_1rgb::ImageDescriptor& d, const GuardedImage& image,
                        unorm8_1rgb::SamplerBits sampler, bool float_result, const float coord[4],
-                       Isa isa);
+                       Isa isa, int layer = 0);
 Colour read_2d_linear(const unorm8_1rgb::ImageDescriptor& d, const GuardedImage& image,
-                      unorm8_1rgb::SamplerBits sampler, const float coord[4], Isa isa);
+                      unorm8_1rgb::SamplerBits sampler, const float coord[4], Isa isa,
+                      int layer = 0);
 
 }  // namespace u8t::ref

@@ -1,0 +1,142 @@
+// The four-wide bilinear 2D read. Per lane and axis the linear rule of the address mode
+// gives two taps (i0, i1) and the weight w of the second; then the four lanes together
+// choose how the texels are fetched:
+// - border colour with some tap of some lane outside: the masked gather path (every
+//   outside texel is (0, 0, 0, 0) and costs no load);
+// - shared-row test (all lanes on one pair of rows) and contiguity test (first and
+//   second columns run on by one from lane to lane): the contiguous-row fast path, 16
+//   bytes per row and, unless every lane has one column, 16 more 4 bytes further;
+// - shared-row test and stride-two test (columns run on by two, every lane blending two
+//   columns): the stride-two fast path, 32 bytes per row, blended along x on the byte
+//   values and scaled afterwards (the raw blend);
+// - otherwise the gather path, one 32-bit load per lane and texel.
+// No second column is read when every lane has one column, no second row when every
+// lane has one row. Along x the scaled blend (texels scaled, then blended) serves every
+// path but the stride-two one; along y the scaled row values are blended. The raw and
+// scaled blends may differ in the last bits, so the path shows in the result.
+#pragma once
+
+#include "quad2d/frame.h"
+#include "sampling/linear.h"
+
+UNORM8_NAMESPACE_BEGIN
+namespace quad2d {
+
+struct Taps {
+  sampling::LinearTaps x, y;
+};
+
+// The second row of the row-wise paths lies one pitch below the first, except under
+// repeat when the shared row pair wrapped to (last row, row 0): then the step back to
+// row 0 is the negated last row index times the whole pitch.
+template <AddressMode M>
+UNORM8_INLINE std::uintptr_t second_row_step(const ImageDescriptor* d, const Taps& t) {
+  const std::uintptr_t pitch = static_cast<std::uintptr_t>(d->rowPitch);
+  if constexpr (M == kClampRepeat) {
+    if (simd::lane<0>(t.y.i0) > simd::lane<0>(t.y.i1)) {
+      const std::int32_t back = static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(
+                                                                   d->maxIndex[1]));
+      return static_cast<std::uintptr_t>(static_cast<std::intptr_t>(back)) * pitch;
+    }
+  }
+  return pitch;
+}
+
+// The fetch paths of one call. Each row is the texels of the lanes' first columns or,
+// unless every lane has one column, their blend with the second columns.
+template <class Layout>
+struct Fetch {
+  const ImageDescriptor* d;
+  const char* rc;
+  const Taps& t;
+  bool one_column, one_row;
+  f32x16 scale;
+
+  // Gather path (Masked: the masked gather path): each row from each lane's own row
+  // index, the scaled blend along x.
+  template <bool Masked>
+  UNORM8_INLINE f32x16 gathered_texels(const GatherBase& g, i32x4 column, i32x4 row) const {
+    return Layout::gathered_values(rc, gather<Masked>(g, column, row)) * scale;
+  }
+  template <bool Masked>
+  UNORM8_INLINE f32x16 gathered_row(const GatherBase& g, i32x4 row) const {
+    const f32x16 first = gathered_texels<Masked>(g, t.x.i0, row);
+    if (one_column) return first;
+    return blend(first, gathered_texels<Masked>(g, t.x.i1, row), Layout::weights(t.x.w));
+  }
+  template <bool Masked>
+  UNORM8_INLINE f32x16 gather_path() const {
+    const GatherBase g(d);
+    const f32x16 top = gathered_row<Masked>(g, t.y.i0);
+    if (one_row) return top;
+    return blend(top, gathered_row<Masked>(g, t.y.i1), Layout::weights(t.y.w));
+  }
+
+  // Contiguous-row fast path: 16 bytes per row, and 16 more 4 bytes further.
+  UNORM8_INLINE f32x16 contiguous_row(std::uintptr_t address) const {
+    const f32x16 first = Layout::row_values(rc, load_block(address), false) * scale;
+    if (one_column) return first;
+    return blend(first, Layout::next_columns(rc, first, address, scale), Layout::weights(t.x.w));
+  }
+  // Stride-two fast path: 32 bytes per row, the raw blend along x, then scaled.
+  UNORM8_INLINE f32x16 stride_two_row(std::uintptr_t address) const {
+    i32x4 first, second;
+    load_stride_two(address, first, second);
+    return blend(Layout::row_values(rc, first, true), Layout::row_values(rc, second, true),
+                 Layout::weights(t.x.w)) *
+           scale;
+  }
+  // A row-wise path from its first row at `base` and its step to the second.
+  template <bool StrideTwo>
+  UNORM8_INLINE f32x16 row_wise_path(std::uintptr_t base, std::uintptr_t step) const {
+    const f32x16 top = StrideTwo ? stride_two_row(base) : contiguous_row(base);
+    if (one_row) return Layout::finish_row_wise(rc, top);
+    const f32x16 bottom = StrideTwo ? stride_two_row(base + step) : contiguous_row(base + step);
+    return Layout::finish_row_wise(rc, blend(top, bottom, Layout::weights(t.y.w)));
+  }
+};
+
+template <class Layout, AddressMode M, bool Normalized>
+UNORM8_INLINE f32x16 read4_linear(const ImageDescriptor* d, f32x4 x, f32x4 y) {
+  const f32x4 size = simd::load_f32x4(d->size);
+  const i32x4 max_index = simd::load_i32x4(d->maxIndex);
+  const Taps t{sampling::linear_taps<M, Normalized>(x, simd::broadcast<0>(size),
+                                                    simd::broadcast_i32<0>(max_index)),
+               sampling::linear_taps<M, Normalized>(y, simd::broadcast<1>(size),
+                                                    simd::broadcast_i32<1>(max_index))};
+  const char* rc = read_constants(d);
+  const Fetch<Layout> f{d, rc, t, simd::all_lanes(simd::cmpeq_i32(t.x.i0, t.x.i1)),
+                        simd::all_lanes(simd::cmpeq_i32(t.y.i0, t.y.i1)), scale_group(rc)};
+
+  if constexpr (M == kClamp) {
+    // Border index test: a tap above its last index is -1, so every outside tap has its
+    // sign bit set.
+    const i32x4 any = simd::bit_or(simd::bit_or(t.x.i0, t.x.i1), simd::bit_or(t.y.i0, t.y.i1));
+    if (simd::sign_bits(any) != 0) return f.template gather_path<true>();
+  }
+
+  // Shared-row test.
+  if (simd::all_lanes(simd::bit_and(simd::cmpeq_i32(t.y.i0, simd::broadcast_i32<0>(t.y.i0)),
+                                    simd::cmpeq_i32(t.y.i1, simd::broadcast_i32<0>(t.y.i1))))) {
+    const i32x4 lane = slot_i32(rc, ReadConstants::kLaneIndex);
+    const i32x4 first0 = simd::broadcast_i32<0>(t.x.i0), second0 = simd::broadcast_i32<0>(t.x.i1);
+    const i32x4 c0 = simd::sub_i32(t.x.i0, lane), c1 = simd::sub_i32(t.x.i1, lane);
+    const std::uintptr_t base = row_address(d, simd::lane<0>(t.x.i0), simd::lane<0>(t.y.i0));
+
+    // Contiguity test.
+    if (simd::all_lanes(simd::bit_and(simd::cmpeq_i32(c0, first0), simd::cmpeq_i32(c1, second0))))
+      return f.template row_wise_path<false>(base, second_row_step<M>(d, t));
+
+    // Stride-two test.
+    const i32x4 pair = simd::cmpeq_i32(t.x.i1, simd::add_i32(t.x.i0, simd::splat_i32(1)));
+    if (simd::all_lanes(simd::bit_and(
+            simd::bit_and(simd::cmpeq_i32(simd::sub_i32(c0, lane), first0),
+                          simd::cmpeq_i32(simd::sub_i32(c1, lane), second0)),
+            pair)))
+      return f.template row_wise_path<true>(base, second_row_step<M>(d, t));
+  }
+  return f.template gather_path<false>();
+}
+
+}  // namespace quad2d
+UNORM8_NAMESPACE_END

@@ -1,0 +1,114 @@
+// The four-wide trilinear 3D read. Per lane and axis the linear rule of the address
+// mode gives the first and second index and the weight of the second; each pixel is
+// then blended from its eight corners T000 .. T111 (digits x, y, z; 0 the first index
+// of that axis, 1 the second), every corner fetched from its own three indices:
+// - clamp_none, clamp_edge, clamp_repeat, clamp_mirrored_repeat: all 32 texels (eight
+//   corners of four lanes), whatever the weights, with no test;
+// - clamp (border colour): each (corner, lane) is tested alone and loaded only when
+//   its three indices lie inside the image; an outside one is (0, 0, 0, 0).
+// Every corner is converted and scaled before blending (the scaled blend), and the
+// blends run a + w * (b - a) along x, then y, then z, on groups of 16 floats: the
+// pixel-interleaved layout carries each lane's weight to its pixel's four channels,
+// the transposed one to its lane of every channel plane, so both give the same values.
+#pragma once
+
+#include <type_traits>
+
+#include "quad3d/frame.h"
+#include "sampling/linear.h"
+
+UNORM8_NAMESPACE_BEGIN
+namespace quad3d {
+
+template <AddressMode M, bool Normalized, int axis>
+UNORM8_INLINE sampling::LinearTaps axis_taps(f32x4 s, f32x4 size, i32x4 max_index) {
+  sampling::LinearTaps t = sampling::linear_taps<M, Normalized>(
+      s, simd::broadcast<axis>(size), simd::broadcast_i32<axis>(max_index));
+  if constexpr (M == kClampRepeat || M == kClampMirroredRepeat) {
+    // The fold takes NaN and the infinities like 0, which keeps both indices inside the
+    // image; their weight is made NaN, as the unfolded arithmetic gives it, so that the
+    // pixel is NaN in all four channels. s - s is +0 for every finite s, and w + 0 is w.
+    t.w = simd::add(t.w, simd::sub(s, s));
+  }
+  return t;
+}
+
+// The eight corners of four lanes: their offsets, and under clamp their outside flags.
+// Corner (a, b, e) is number a + 2b + 4e. Under clamp a lane's offset is taken out of
+// its vector only when the lane loads; the other modes load every lane, from offsets
+// kept in memory.
+template <class Layout, AddressMode M>
+struct Corners {
+  using Offsets = std::conditional_t<M == kClamp, LaneOffsets, ParkedOffsets>;
+
+  std::uintptr_t data;
+  const char* rc;
+  f32x16 scale;
+  i32x4 marked[3][2];  // clamp: the indices of each axis, outside ones negative
+  Offsets offsets[8];
+
+  UNORM8_INLINE Corners(const ImageDescriptor* d, const sampling::LinearTaps& tx,
+                        const sampling::LinearTaps& ty, const sampling::LinearTaps& tz)
+      : rc(quad2d::read_constants(d)),
+        scale(quad2d::scale_group(rc)),
+        marked{{tx.i0, tx.i1}, {ty.i0, ty.i1}, {tz.i0, tz.i1}} {
+    // The column terms of both x indices and the row plus slice terms of the four
+    // (y, z) index pairs, summed per corner.
+    const Volume v(d);
+    data = v.data;
+    const LaneOffsets column[2] = {Volume::columns(tx.i0), Volume::columns(tx.i1)};
+    const LaneOffsets row[2] = {v.rows(ty.i0), v.rows(ty.i1)};
+    const LaneOffsets slice[2] = {v.slices(tz.i0), v.slices(tz.i1)};
+    for (int e = 0; e < 2; ++e)
+      for (int b = 0; b < 2; ++b) {
+        const LaneOffsets plane = row[b] + slice[e];
+        for (int a = 0; a < 2; ++a) {
+          if constexpr (M == kClamp) {
+            offsets[a + 2 * b + 4 * e] = column[a] + plane;
+          } else {
+            offsets[a + 2 * b + 4 * e].park(column[a] + plane);
+          }
+        }
+      }
+    if constexpr (M != kClamp) simd::keep_in_memory(offsets);
+  }
+
+  // Corner (a, b, e) of the four lanes, converted and scaled.
+  template <int a, int b, int e>
+  UNORM8_INLINE f32x16 get() const {
+    const Offsets& o = offsets[a + 2 * b + 4 * e];
+    i32x4 words;
+    if constexpr (M == kClamp) {
+      const int outside = simd::sign_bits(
+          simd::bit_or(simd::bit_or(marked[0][a], marked[1][b]), marked[2][e]));
+      words = fetch_words<true>(data, o, outside);
+    } else {
+      words = fetch_words<false>(data, o, 0);
+    }
+    return Layout::gathered_values(rc, words) * scale;
+  }
+};
+
+template <class Layout, AddressMode M, bool Normalized>
+UNORM8_INLINE f32x16 read4_trilinear(const ImageDescriptor* d, f32x4 x, f32x4 y, f32x4 z) {
+  const f32x4 size = simd::load_f32x4(d->size);
+  const i32x4 max_index = simd::load_i32x4(d->maxIndex);
+  const sampling::LinearTaps tx = axis_taps<M, Normalized, 0>(x, size, max_index);
+  const sampling::LinearTaps ty = axis_taps<M, Normalized, 1>(y, size, max_index);
+  const sampling::LinearTaps tz = axis_taps<M, Normalized, 2>(z, size, max_index);
+  const Corners<Layout, M> t(d, tx, ty, tz);
+
+  using quad2d::blend;
+  const f32x16 wx = Layout::weights(tx.w), wy = Layout::weights(ty.w),
+               wz = Layout::weights(tz.w);
+  const f32x16 c00 = blend(t.template get<0, 0, 0>(), t.template get<1, 0, 0>(), wx);
+  const f32x16 c10 = blend(t.template get<0, 1, 0>(), t.template get<1, 1, 0>(), wx);
+  const f32x16 c0 = blend(c00, c10, wy);
+  const f32x16 c01 = blend(t.template get<0, 0, 1>(), t.template get<1, 0, 1>(), wx);
+  const f32x16 c11 = blend(t.template get<0, 1, 1>(), t.template get<1, 1, 1>(), wx);
+  const f32x16 c1 = blend(c01, c11, wy);
+  return blend(c0, c1, wz);
+}
+
+}  // namespace quad3d
+UNORM8_NAMESPACE_END

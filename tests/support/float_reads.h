@@ -1,0 +1,112 @@
+// Helpers of the float-coordinate read tests: sampler words, raw float bits, and
+// coordinates: wild values (NaN, the infinities, values beyond the int32 range, around
+// 2^23 and 2^24, tiny ones) and seeded random lanes drawn in texel space around an axis
+// of a given extent.
+#pragma once
+
+#include <unorm8_1rgb.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+
+#include "support/callers.h"
+#include "support/reference.h"
+
+namespace u8t {
+
+inline constexpr unorm8_1rgb::SamplerBits kNearestSamplers[] = {0x00, 0x01, 0x02, 0x08,
+                                                                0x09, 0x0A, 0x0B, 0x0C};
+inline constexpr unorm8_1rgb::SamplerBits kLinearSamplers[] = {0x10, 0x11, 0x12, 0x18,
+                                                               0x19, 0x1A, 0x1B, 0x1C};
+
+inline bool is_linear(unorm8_1rgb::SamplerBits s) {
+  return (s & unorm8_1rgb::kFilterMask) == unorm8_1rgb::kFilterLinear;
+}
+inline bool is_normalized(unorm8_1rgb::SamplerBits s) {
+  return (s & unorm8_1rgb::kNormalizedCoords) != 0;
+}
+inline unorm8_1rgb::AddressMode mode_of(unorm8_1rgb::SamplerBits s) {
+  return static_cast<unorm8_1rgb::AddressMode>(s & unorm8_1rgb::kAddressModeMask);
+}
+
+inline std::uint32_t bits(float f) {
+  std::uint32_t b;
+  std::memcpy(&b, &f, sizeof b);
+  return b;
+}
+inline float as_float(std::uint32_t b) {
+  float f;
+  std::memcpy(&f, &b, sizeof f);
+  return f;
+}
+inline bool all_nan(const Lanes4& c) {
+  for (std::uint32_t b : c.bits)
+    if (!std::isnan(as_float(b))) return false;
+  return true;
+}
+// Four float lanes as a colour.
+inline Lanes4 float_lanes(float r, float g, float b, float a) {
+  return Lanes4{{bits(r), bits(g), bits(b), bits(a)}};
+}
+
+#define U8T_EXPECT_BITS(got, want, what) \
+  EXPECT_TRUE(::u8t::ref::same_bits(got, want)) \
+      << what << ": got " << ::u8t::ref::to_string(got, true) << " want " \
+      << ::u8t::ref::to_string(want, true)
+
+inline constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+inline constexpr float kInf = std::numeric_limits<float>::infinity();
+
+inline constexpr float kWild[] = {
+    kNaN,        kInf,     -kInf,       0.0f,         -0.0f,     3.0e9f,         -3.0e9f,
+    4294967296.0f, -4294967296.0f, 3.0e38f, -3.0e38f, 16777218.0f, 8388609.0f, -8388609.5f,
+    1.0e-45f,    -1.0e-10f, 0.5f,        1.0f,         -1.0f,     2147483520.0f,  -2147483648.0f,
+    -8589934592.0f};
+inline constexpr int kWildCount = sizeof kWild / sizeof kWild[0];
+
+// One coordinate lane for an axis of the given extent: a wild value, or drawn in
+// texel space (whole and half texels, near the image, wide of it, just around a texel
+// boundary) and divided by the extent for normalized samplers.
+inline float random_lane(std::mt19937& rng, float extent, bool normalized) {
+  std::uniform_real_distribution<float> near(-2.0f, extent + 2.0f), wide(-3 * extent, 4 * extent);
+  const unsigned whole = static_cast<unsigned>(extent);
+  float n;
+  switch (rng() % 8) {
+    case 0:
+      return kWild[rng() % kWildCount];
+    case 1:
+      n = static_cast<float>(static_cast<int>(rng() % (2 * whole + 9)) - 4) / 2;
+      break;
+    case 2:
+      n = wide(rng);
+      break;
+    case 3:
+      n = std::nextafter(static_cast<float>(rng() % (whole + 1)), rng() % 2 ? kInf : -kInf);
+      break;
+    default:
+      n = near(rng);
+      break;
+  }
+  return normalized ? n / extent : n;
+}
+
+// A layer coordinate for an array of `layers` layers: a wild value, or drawn around
+// [-1, layers + 1] with many whole and half values (the rounding ties).
+inline float random_layer(std::mt19937& rng, float layers) {
+  std::uniform_real_distribution<float> near(-1.5f, layers + 1.5f);
+  switch (rng() % 4) {
+    case 0:
+      return kWild[rng() % kWildCount];
+    case 1:
+      return static_cast<float>(static_cast<int>(rng() % (2 * static_cast<unsigned>(layers) + 5)) -
+                                2) /
+             2;
+    default:
+      return near(rng);
+  }
+}
+
+}  // namespace u8t
