@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cctype>
 #include <charconv>
 #include <cstdint>
@@ -323,10 +324,15 @@ std::vector<string> read_lines(const string& path) {
   return lines;
 }
 
-// The variant whose suffix ends `name`, if any.
+// The variant of a function: an entry whose name ends in the variant's suffix, or code
+// the compiler left out of line inside the variant's namespace unorm8_1rgb::<ISA>
+// (mangled _ZN11unorm8_1rgb<len><ISA>..., or _ZZN... for a lambda or local entity).
 const VariantInfo* variant_of(string_view name) {
-  for (const VariantInfo& v : kVariants)
+  for (const VariantInfo& v : kVariants) {
     if (name.ends_with(string(kSuffixStem) + v.name)) return &v;
+    const string ns = "N11unorm8_1rgb" + std::to_string(std::strlen(v.name)) + v.name;
+    if (name.starts_with("_Z" + ns) || name.starts_with("_ZZ" + ns)) return &v;
+  }
   return nullptr;
 }
 
