@@ -58,7 +58,7 @@ std::uint32_t read4_3d(EntryPtr e, const ImageDescriptor* d, const float* c, std
     std::memcpy(&x, c, sizeof x);
     std::memcpy(&y, c + 4, sizeof y);
     std::memcpy(&z, c + 8, sizeof z);
-    sum += reinterpret_cast<u32x16>(fn(d, x, y, z));
+    sum ^= reinterpret_cast<u32x16>(fn(d, x, y, z));
   }
   return sum_lanes(sum);
 }
@@ -69,7 +69,7 @@ std::uint32_t read_3d_by_four(EntryPtr e, const ImageDescriptor* d, const float*
   uint4 sum{};
   for (std::size_t i = 0; i < calls; ++i, c += 12)
     for (int k = 0; k < 4; ++k)
-      sum += reinterpret_cast<uint4>(fn(d, float4{c[k], c[4 + k], c[8 + k], 0.0f}));
+      sum ^= reinterpret_cast<uint4>(fn(d, float4{c[k], c[4 + k], c[8 + k], 0.0f}));
   return sum_lanes(sum);
 }
 

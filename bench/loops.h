@@ -23,9 +23,9 @@ struct Loops {
   void (*write_2d_f)(EntryPtr, const ImageDescriptor*, const float* colours,
                      const std::int32_t* coords, std::size_t calls);
   // Four-wide 3D reads: coords holds x[4], y[4], z[4] per call. read_3d_by_four reads
-  // the same pixels with four calls of a single-pixel 3D read. Both add the result bits
-  // up lane by lane (a short dependency chain, unlike `fold`), so that the figures are
-  // the entries' own.
+  // the same pixels with four calls of a single-pixel 3D read. Both XOR every result
+  // into a vector checksum (a short dependency chain, unlike `fold`), so that the
+  // figures are the entries' own.
   std::uint32_t (*read4_3d)(EntryPtr, const ImageDescriptor*, const float* coords,
                             std::size_t calls);
   std::uint32_t (*read_3d_by_four)(EntryPtr, const ImageDescriptor*, const float* coords,

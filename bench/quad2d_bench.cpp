@@ -83,19 +83,17 @@ void add_plan(const std::string& name, SamplerBits sampler, Arrangement a, bool 
     benchmark::DoNotOptimize(sum);
   };
   for (bool transposed : {false, true}) {
-    add_family(name + (transposed ? "_transposed" : ""), 4 * kCalls, model,
-               [=](const u8t::Variant& v) {
-                 const unorm8_1rgb::EntryPtr e = transposed
-                                                     ? v.transposed[slots::kRead4_2D_T + sampler]
+    add_family(
+        name + (transposed ? "_transposed" : ""), 4 * kCalls, model, [=](const u8t::Variant& v) {
+          const unorm8_1rgb::EntryPtr e = transposed ? v.transposed[slots::kRead4_2D_T + sampler]
                                                      : v.table[slots::kRead4_2D + sampler];
-                 benchmark::DoNotOptimize(
-                     loops_of(v).read4_2d(e, &scene().d, quads.data(), kCalls));
-               });
+          benchmark::DoNotOptimize(loops_of(v).read4_2d(e, &scene().d, quads.data(), kCalls));
+        });
   }
   // The same pixels through four calls of the single-pixel 2D read.
   add_family(name + "_four_calls", 4 * kCalls, model, [=](const u8t::Variant& v) {
     benchmark::DoNotOptimize(loops_of(v).read_2d_by_four(v.transposed[slots::kRead2D_ff + sampler],
-                                                        &scene().d, quads.data(), kCalls));
+                                                         &scene().d, quads.data(), kCalls));
   });
 }
 

@@ -104,7 +104,7 @@ UNORM8_INLINE i32x4 gather(const GatherBase& g, i32x4 column, i32x4 row) {
 // Each layout turns a fetch block into a group of unscaled values (the byte values as
 // floats) and builds weight groups. The pad of a gathered block is already forced;
 // a row-wise block is forced here (pixel-interleaved) or not at all (transposed, whose
-// row-wise paths take A from alphaOnes and leave it out of the group until `finish`).
+// row-wise paths take A from alphaOnes and leave it out until `finish_row_wise`).
 
 // Pixel-interleaved: pixel k = (R, G, B, pad) of word k.
 struct Interleaved {
@@ -127,9 +127,10 @@ struct Interleaved {
                                            f32x16 scale) {
     const std::uint32_t pad_force =
         simd::load_u32(reinterpret_cast<std::uintptr_t>(rc + ReadConstants::kByteMask + 12));
-    const i32x4 last = simd::rotate_lanes_down(simd::widen_bytes(simd::load_u32(address + 16) |
-                                                                 pad_force));
-    const f32x4 scaled = simd::mul(simd::to_f32(last), __builtin_shufflevector(scale, scale, 12, 13, 14, 15));
+    const i32x4 last =
+        simd::rotate_lanes_down(simd::widen_bytes(simd::load_u32(address + 16) | pad_force));
+    const f32x4 scaled =
+        simd::mul(simd::to_f32(last), __builtin_shufflevector(scale, scale, 12, 13, 14, 15));
     return __builtin_shufflevector(first, simd::repeat4(scaled), 4, 5, 6, 7, 8, 9, 10, 11, 12, 13,
                                    14, 15, 16, 17, 18, 19);
   }

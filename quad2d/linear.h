@@ -34,8 +34,8 @@ UNORM8_INLINE std::uintptr_t second_row_step(const ImageDescriptor* d, const Tap
   const std::uintptr_t pitch = static_cast<std::uintptr_t>(d->rowPitch);
   if constexpr (M == kClampRepeat) {
     if (simd::lane<0>(t.y.i0) > simd::lane<0>(t.y.i1)) {
-      const std::int32_t back = static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(
-                                                                   d->maxIndex[1]));
+      const std::int32_t back =
+          static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(d->maxIndex[1]));
       return static_cast<std::uintptr_t>(static_cast<std::intptr_t>(back)) * pitch;
     }
   }
@@ -43,7 +43,8 @@ UNORM8_INLINE std::uintptr_t second_row_step(const ImageDescriptor* d, const Tap
 }
 
 // The fetch paths of one call. Each row is the texels of the lanes' first columns or,
-// unless every lane has one column, their blend with the second columns.
+// unless every lane has one column, their blend with the second columns; `wx` is the
+// weight group of x, built once for both rows.
 template <class Layout>
 struct Fetch {
   const ImageDescriptor* d;
@@ -59,39 +60,48 @@ struct Fetch {
     return Layout::gathered_values(rc, gather<Masked>(g, column, row)) * scale;
   }
   template <bool Masked>
-  UNORM8_INLINE f32x16 gathered_row(const GatherBase& g, i32x4 row) const {
+  UNORM8_INLINE f32x16 gathered_row(const GatherBase& g, i32x4 row, f32x16 wx) const {
     const f32x16 first = gathered_texels<Masked>(g, t.x.i0, row);
     if (one_column) return first;
-    return blend(first, gathered_texels<Masked>(g, t.x.i1, row), Layout::weights(t.x.w));
+    return blend(first, gathered_texels<Masked>(g, t.x.i1, row), wx);
   }
   template <bool Masked>
   UNORM8_INLINE f32x16 gather_path() const {
     const GatherBase g(d);
-    const f32x16 top = gathered_row<Masked>(g, t.y.i0);
+    const f32x16 wx = Layout::weights(t.x.w);
+    const f32x16 top = gathered_row<Masked>(g, t.y.i0, wx);
     if (one_row) return top;
-    return blend(top, gathered_row<Masked>(g, t.y.i1), Layout::weights(t.y.w));
+    return blend(top, gathered_row<Masked>(g, t.y.i1, wx), Layout::weights(t.y.w));
   }
 
   // Contiguous-row fast path: 16 bytes per row, and 16 more 4 bytes further.
-  UNORM8_INLINE f32x16 contiguous_row(std::uintptr_t address) const {
+  UNORM8_INLINE f32x16 contiguous_row(std::uintptr_t address, f32x16 wx) const {
     const f32x16 first = Layout::row_values(rc, load_block(address), false) * scale;
     if (one_column) return first;
-    return blend(first, Layout::next_columns(rc, first, address, scale), Layout::weights(t.x.w));
+    return blend(first, Layout::next_columns(rc, first, address, scale), wx);
   }
   // Stride-two fast path: 32 bytes per row, the raw blend along x, then scaled.
-  UNORM8_INLINE f32x16 stride_two_row(std::uintptr_t address) const {
+  UNORM8_INLINE f32x16 stride_two_row(std::uintptr_t address, f32x16 wx) const {
     i32x4 first, second;
     load_stride_two(address, first, second);
-    return blend(Layout::row_values(rc, first, true), Layout::row_values(rc, second, true),
-                 Layout::weights(t.x.w)) *
+    return blend(Layout::row_values(rc, first, true), Layout::row_values(rc, second, true), wx) *
            scale;
+  }
+  template <bool StrideTwo>
+  UNORM8_INLINE f32x16 row(std::uintptr_t address, f32x16 wx) const {
+    if constexpr (StrideTwo) {
+      return stride_two_row(address, wx);
+    } else {
+      return contiguous_row(address, wx);
+    }
   }
   // A row-wise path from its first row at `base` and its step to the second.
   template <bool StrideTwo>
   UNORM8_INLINE f32x16 row_wise_path(std::uintptr_t base, std::uintptr_t step) const {
-    const f32x16 top = StrideTwo ? stride_two_row(base) : contiguous_row(base);
+    const f32x16 wx = Layout::weights(t.x.w);
+    const f32x16 top = row<StrideTwo>(base, wx);
     if (one_row) return Layout::finish_row_wise(rc, top);
-    const f32x16 bottom = StrideTwo ? stride_two_row(base + step) : contiguous_row(base + step);
+    const f32x16 bottom = row<StrideTwo>(base + step, wx);
     return Layout::finish_row_wise(rc, blend(top, bottom, Layout::weights(t.y.w)));
   }
 };
@@ -105,8 +115,10 @@ UNORM8_INLINE f32x16 read4_linear(const ImageDescriptor* d, f32x4 x, f32x4 y) {
                sampling::linear_taps<M, Normalized>(y, simd::broadcast<1>(size),
                                                     simd::broadcast_i32<1>(max_index))};
   const char* rc = read_constants(d);
-  const Fetch<Layout> f{d, rc, t, simd::all_lanes(simd::cmpeq_i32(t.x.i0, t.x.i1)),
-                        simd::all_lanes(simd::cmpeq_i32(t.y.i0, t.y.i1)), scale_group(rc)};
+  // The second-column and second-row skips: every lane has one column (one row).
+  const bool one_column = simd::all_lanes(simd::cmpeq_i32(t.x.i0, t.x.i1));
+  const bool one_row = simd::all_lanes(simd::cmpeq_i32(t.y.i0, t.y.i1));
+  const Fetch<Layout> f{d, rc, t, one_column, one_row, scale_group(rc)};
 
   if constexpr (M == kClamp) {
     // Border index test: a tap above its last index is -1, so every outside tap has its
@@ -129,10 +141,10 @@ UNORM8_INLINE f32x16 read4_linear(const ImageDescriptor* d, f32x4 x, f32x4 y) {
 
     // Stride-two test.
     const i32x4 pair = simd::cmpeq_i32(t.x.i1, simd::add_i32(t.x.i0, simd::splat_i32(1)));
-    if (simd::all_lanes(simd::bit_and(
-            simd::bit_and(simd::cmpeq_i32(simd::sub_i32(c0, lane), first0),
-                          simd::cmpeq_i32(simd::sub_i32(c1, lane), second0)),
-            pair)))
+    if (simd::all_lanes(
+            simd::bit_and(simd::bit_and(simd::cmpeq_i32(simd::sub_i32(c0, lane), first0),
+                                        simd::cmpeq_i32(simd::sub_i32(c1, lane), second0)),
+                          pair)))
       return f.template row_wise_path<true>(base, second_row_step<M>(d, t));
   }
   return f.template gather_path<false>();

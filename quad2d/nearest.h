@@ -34,7 +34,8 @@ UNORM8_INLINE f32x16 read4_nearest(const ImageDescriptor* d, f32x4 x, f32x4 y) {
   }
   const i32x4 lane_offsets = simd::from_words(0, ~0u, ~1u, ~2u);  // 0, -1, -2, -3
   if (simd::all_lanes(simd::cmpeq_i32(iy, simd::broadcast_i32<0>(iy))) &&
-      simd::all_lanes(simd::cmpeq_i32(simd::add_i32(ix, lane_offsets), simd::broadcast_i32<0>(ix)))) {
+      simd::all_lanes(
+          simd::cmpeq_i32(simd::add_i32(ix, lane_offsets), simd::broadcast_i32<0>(ix)))) {
     const i32x4 words = load_block(row_address(d, simd::lane<0>(ix), simd::lane<0>(iy)));
     return Layout::finish_row_wise(rc, Layout::row_values(rc, words, false) * scale);
   }

@@ -22,15 +22,15 @@ UNORM8_INLINE f32x16 read4(const ImageDescriptor* d, float4 x, float4 y) {
   }
 }
 
-#define UNORM8_READ4_2D(value, words, unused)                                               \
-  UNORM8_ENTRY(PixelQuad, read4_2d_ff_##words, "read4_2d_ff_" #words,                       \
-               (const ImageDescriptor* d, float4 x, float4 y)) {                            \
-    return read4<Interleaved, value>(d, x, y);                                              \
-  }                                                                                         \
-  UNORM8_ENTRY(TransposedPixelQuad, read4_2d_ff_##words##_transposed,                       \
-               "read4_2d_ff_" #words "_transposed", (const ImageDescriptor* d, float4 x,    \
-                                                     float4 y)) {                           \
-    return read4<Transposed, value>(d, x, y);                                               \
+#define UNORM8_READ4_2D(value, words, unused)                         \
+  UNORM8_ENTRY(PixelQuad, read4_2d_ff_##words, "read4_2d_ff_" #words, \
+               (const ImageDescriptor* d, float4 x, float4 y)) {      \
+    return read4<Interleaved, value>(d, x, y);                        \
+  }                                                                   \
+  UNORM8_ENTRY(TransposedPixelQuad, read4_2d_ff_##words##_transposed, \
+               "read4_2d_ff_" #words "_transposed",                   \
+               (const ImageDescriptor* d, float4 x, float4 y)) {      \
+    return read4<Transposed, value>(d, x, y);                         \
   }
 
 UNORM8_FLOAT_SAMPLERS(UNORM8_READ4_2D, unused)

@@ -14,12 +14,12 @@ namespace quad2d {
 using simd::f32x16;
 
 // The four-wide reads (quad2d/read4_2d.cpp).
-#define UNORM8_DECLARE_READ4_2D(value, words, unused)                                      \
-  [[gnu::visibility("hidden")]] PixelQuad read4_2d_ff_##words(                            \
+#define UNORM8_DECLARE_READ4_2D(value, words, unused)                                              \
+  [[gnu::visibility("hidden")]] PixelQuad read4_2d_ff_##words(                                     \
       const ImageDescriptor*, float4, float4) __asm__(UNORM8_ENTRY_SYMBOL("read4_2d_ff_" #words)); \
-  [[gnu::visibility("hidden")]] TransposedPixelQuad read4_2d_ff_##words##_transposed(     \
-      const ImageDescriptor*, float4, float4)                                              \
-      __asm__(UNORM8_ENTRY_SYMBOL("read4_2d_ff_" #words "_transposed"));
+  [[gnu::visibility("hidden")]] TransposedPixelQuad read4_2d_ff_##words##_transposed(              \
+      const ImageDescriptor*, float4,                                                              \
+      float4) __asm__(UNORM8_ENTRY_SYMBOL("read4_2d_ff_" #words "_transposed"));
 UNORM8_FLOAT_SAMPLERS(UNORM8_DECLARE_READ4_2D, unused)
 
 // PixelOctet: the first call's 16 floats, then the second's.
@@ -34,8 +34,8 @@ struct TransposedOctet {
   UNORM8_INLINE static void store(void* result, f32x16 q0, f32x16 q1) {
     const f32x16 red_green =
         __builtin_shufflevector(q0, q1, 0, 1, 2, 3, 16, 17, 18, 19, 4, 5, 6, 7, 20, 21, 22, 23);
-    const f32x16 blue_alpha = __builtin_shufflevector(q0, q1, 8, 9, 10, 11, 24, 25, 26, 27, 12,
-                                                      13, 14, 15, 28, 29, 30, 31);
+    const f32x16 blue_alpha = __builtin_shufflevector(q0, q1, 8, 9, 10, 11, 24, 25, 26, 27, 12, 13,
+                                                      14, 15, 28, 29, 30, 31);
     simd::store_groups(reinterpret_cast<std::uintptr_t>(result), red_green, blue_alpha);
   }
 };
@@ -50,16 +50,16 @@ UNORM8_INLINE Octet read8(f32x16 (*read4)(const ImageDescriptor*, float4, float4
   return result;
 }
 
-#define UNORM8_READ8_2D(value, words, unused)                                               \
-  UNORM8_ENTRY(PixelOctet, read8_2d_ff_##words, "read8_2d_ff_" #words,                      \
-               (const ImageDescriptor* d, float8 x, float8 y)) {                            \
-    return read8<PixelOctet, InterleavedOctet>(&read4_2d_ff_##words, d, x, y);              \
-  }                                                                                         \
-  UNORM8_ENTRY(TransposedPixelOctet, read8_2d_ff_##words##_transposed,                      \
-               "read8_2d_ff_" #words "_transposed",                                         \
-               (const ImageDescriptor* d, float8 x, float8 y)) {                            \
-    return read8<TransposedPixelOctet, TransposedOctet>(&read4_2d_ff_##words##_transposed, \
-                                                        d, x, y);                           \
+#define UNORM8_READ8_2D(value, words, unused)                                                    \
+  UNORM8_ENTRY(PixelOctet, read8_2d_ff_##words, "read8_2d_ff_" #words,                           \
+               (const ImageDescriptor* d, float8 x, float8 y)) {                                 \
+    return read8<PixelOctet, InterleavedOctet>(&read4_2d_ff_##words, d, x, y);                   \
+  }                                                                                              \
+  UNORM8_ENTRY(TransposedPixelOctet, read8_2d_ff_##words##_transposed,                           \
+               "read8_2d_ff_" #words "_transposed",                                              \
+               (const ImageDescriptor* d, float8 x, float8 y)) {                                 \
+    return read8<TransposedPixelOctet, TransposedOctet>(&read4_2d_ff_##words##_transposed, d, x, \
+                                                        y);                                      \
   }
 
 UNORM8_FLOAT_SAMPLERS(UNORM8_READ8_2D, unused)

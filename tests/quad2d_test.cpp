@@ -64,8 +64,8 @@ unorm8_1rgb::EntryPtr entry(const Variant& v, Layout l, SamplerBits s) {
                                   : v.table[slots::kRead4_2D + s];
 }
 
-Lanes16 read4(const Variant& v, Layout l, SamplerBits s, const ImageDescriptor& d,
-              const float x[4], const float y[4]) {
+Lanes16 read4(const Variant& v, Layout l, SamplerBits s, const ImageDescriptor& d, const float x[4],
+              const float y[4]) {
   return v.call->read4_2d(entry(v, l, s), &d, x, y);
 }
 
@@ -94,8 +94,9 @@ std::string show(const Lanes16& q) {
   std::string s;
   for (int i = 0; i < 16; ++i) {
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%s%.9g[%08x]", i % 4 ? " " : i ? " | " : "",
-                  double(as_float(q.bits[i])), q.bits[i]);
+    const char* separator = i == 0 ? "" : i % 4 ? " " : " | ";
+    std::snprintf(buf, sizeof buf, "%s%.9g[%08x]", separator, double(as_float(q.bits[i])),
+                  q.bits[i]);
     s += buf;
   }
   return s;
@@ -139,8 +140,8 @@ QuadPath expect_model(const Variant& v, Layout l, SamplerBits s, const ImageDesc
   const Lanes16 got = read4(v, l, s, d, x, y);
   const ref::QuadResult want = model(v, l, s, d, image, x, y);
   EXPECT_TRUE(same(got, want.values))
-      << v.name << " " << show_call(s, l, x, y) << " (" << ref::to_string(want.path)
-      << ")\n  got  " << show(got) << "\n  want " << show(want.values);
+      << v.name << " " << show_call(s, l, x, y) << " (" << ref::to_string(want.path) << ")\n  got  "
+      << show(got) << "\n  want " << show(want.values);
   return want.path;
 }
 
@@ -204,8 +205,8 @@ TEST_P(Quad2D, NearestIndexRules) {
           for (int k = 0; k < 4; ++k) {
             int tx = others[k], ty = others[3 - k];
             if (k == lane) (axis == 0 ? tx : ty) = c.index;
-            const Lanes4 want = k == lane && c.index < 0 ? ref::border_colour()
-                                                         : texel_colour(image, tx, ty);
+            const Lanes4 want =
+                k == lane && c.index < 0 ? ref::border_colour() : texel_colour(image, tx, ty);
             for (int ch = 0; ch < 4; ++ch)
               EXPECT_EQ(channel(got, l, k, ch), want.bits[ch])
                   << v.name << " " << show_call(c.sampler, l, coord[0], coord[1]) << " pixel " << k
@@ -257,7 +258,8 @@ TEST_P(Quad2D, NearestPaths) {
           << show_call(c.sampler, l, c.x, c.y);
       for (int k = 0; k < 4; ++k) {
         const bool zero = channel(got, l, k, 0) == 0 && channel(got, l, k, 3) == 0;
-        EXPECT_EQ(channel(got, l, k, 3), zero ? 0u : bits(1.0f)) << show_call(c.sampler, l, c.x, c.y);
+        EXPECT_EQ(channel(got, l, k, 3), zero ? 0u : bits(1.0f))
+            << show_call(c.sampler, l, c.x, c.y);
       }
     }
 
@@ -327,9 +329,8 @@ TEST_P(Quad2D, ResultRegistersAndElementOrder) {
 // address shows), random colours.
 GuardedImage& bilinear_image(int which) {
   static GuardedImage images[] = {GuardedImage({16, 8, 1, 4 * 16 + 12, 0}),
-                                  GuardedImage({9, 6, 1, 4 * 9 + 4, 0}),
-                                  GuardedImage({8, 4, 1}), GuardedImage({9, 4, 1}),
-                                  GuardedImage({8, 6, 1})};
+                                  GuardedImage({9, 6, 1, 4 * 9 + 4, 0}), GuardedImage({8, 4, 1}),
+                                  GuardedImage({9, 4, 1}), GuardedImage({8, 6, 1})};
   static const bool filled = [] {
     for (int k = 0; k < 5; ++k) images[k].fill_random(40 + k);
     return true;
@@ -528,8 +529,10 @@ TEST_P(Quad2D, BilinearBlendForms) {
     image.set_texel(6, 2, 0, Texel{0, 200, 0, 0});
     const ImageDescriptor d = describe(image, ImageKind::k2D);
     const float y[4] = {2.5f, 2.5f, 2.5f, 2.5f};
-    const float stride_a[4] = {1.75f, 3.75f, 5.75f, 7.75f}, gather_a[4] = {1.75f, 9.75f, 5.75f, 3.75f};
-    const float stride_b[4] = {2.25f, 4.25f, 6.25f, 8.25f}, gather_b[4] = {2.25f, 9.25f, 6.25f, 4.25f};
+    const float stride_a[4] = {1.75f, 3.75f, 5.75f, 7.75f},
+                gather_a[4] = {1.75f, 9.75f, 5.75f, 3.75f};
+    const float stride_b[4] = {2.25f, 4.25f, 6.25f, 8.25f},
+                gather_b[4] = {2.25f, 9.25f, 6.25f, 4.25f};
     for (Layout l : kLayouts) {
       EXPECT_EQ(channel(read4(v, l, 0x10, d, stride_a, y), l, 0, 0), 0x3D48C8CAu) << name_of(l);
       EXPECT_EQ(channel(read4(v, l, 0x10, d, gather_a, y), l, 0, 0), 0x3D48C8C9u) << name_of(l);
@@ -546,7 +549,8 @@ TEST_P(Quad2D, BilinearBorderColour) {
   U8T_REQUIRE_VARIANT(v);
   GuardedImage image({4, 4, 1});
   for (int y = 0; y < 4; ++y)
-    for (int x = 0; x < 4; ++x) image.set_texel(x, y, 0, Texel{static_cast<std::uint8_t>(x), 200, 100, 0});
+    for (int x = 0; x < 4; ++x)
+      image.set_texel(x, y, 0, Texel{static_cast<std::uint8_t>(x), 200, 100, 0});
   const ImageDescriptor d = describe(image, ImageKind::k2D);
   const Lanes4 t = texel_colour(image, 1, 1);
   using F = float (*)(float);
@@ -562,7 +566,8 @@ TEST_P(Quad2D, BilinearBorderColour) {
       {0x11, 4.5f, 1.5f, [](float) { return 0.0f; }},
       {0x11, 4.25f, 1.5f, [](float c) { return c + 0.75f * (0.0f - c); }},
       {0x11, 3.5f, 4.0f, [](float c) { return c + 0.5f * (0.0f - c); }},
-      {0x11, 0.25f, 0.25f, [](float c) { return 0.0f + 0.75f * ((0.0f + 0.75f * (c - 0.0f)) - 0.0f); }},
+      {0x11, 0.25f, 0.25f,
+       [](float c) { return 0.0f + 0.75f * ((0.0f + 0.75f * (c - 0.0f)) - 0.0f); }},
       {0x11, 0.49999997f, 2.5f, [](float c) { return c; }},  // weight rounds to 1.0
       {0x11, 6.25f, 1.5f, [](float) { return 0.0f; }},       // both columns beyond the edge
       {0x11, 3.0e9f, 1.5f, [](float) { return 0.0f; }},
@@ -650,22 +655,22 @@ TEST_P(Quad2D, RowLoadsTouchTheImageEnds) {
     QuadPath path;
   };
   const Case cases[] = {
-      {0x00, 4.0f, 1, 0.5f, true, QuadPath::kContiguous},    // 16 bytes
-      {0x10, 3.5f, 1, 0.5f, true, QuadPath::kContiguous},    // 16 bytes
-      {0x10, 4.3f, 1, 0.5f, true, QuadPath::kContiguous},    // 20 bytes
-      {0x10, 7.3f, 2, 0.5f, true, QuadPath::kStrideTwo},     // 32 bytes
-      {0x12, 4.3f, 1, 1.2f, true, QuadPath::kContiguous},    // 20 bytes, two rows
-      {0x12, 7.3f, 2, 1.2f, true, QuadPath::kStrideTwo},     // 32 bytes, two rows
+      {0x00, 4.0f, 1, 0.5f, true, QuadPath::kContiguous},  // 16 bytes
+      {0x10, 3.5f, 1, 0.5f, true, QuadPath::kContiguous},  // 16 bytes
+      {0x10, 4.3f, 1, 0.5f, true, QuadPath::kContiguous},  // 20 bytes
+      {0x10, 7.3f, 2, 0.5f, true, QuadPath::kStrideTwo},   // 32 bytes
+      {0x12, 4.3f, 1, 1.2f, true, QuadPath::kContiguous},  // 20 bytes, two rows
+      {0x12, 7.3f, 2, 1.2f, true, QuadPath::kStrideTwo},   // 32 bytes, two rows
       {0x11, 4.3f, 1, 1.2f, true, QuadPath::kContiguous},
       {0x11, 7.3f, 2, 0.5f, true, QuadPath::kStrideTwo},
       {0x1B, 4.3f, 1, 1.2f, true, QuadPath::kContiguous},
       {0x1C, 7.3f, 2, 1.2f, true, QuadPath::kStrideTwo},
-      {0x00, 0.0f, 1, 0.5f, false, QuadPath::kContiguous},   // from the first byte
+      {0x00, 0.0f, 1, 0.5f, false, QuadPath::kContiguous},  // from the first byte
       {0x12, 0.5f, 1, 0.5f, false, QuadPath::kContiguous},
       {0x12, 0.7f, 1, 1.2f, false, QuadPath::kContiguous},
       {0x10, 0.7f, 2, 1.2f, false, QuadPath::kStrideTwo},
       {0x1A, 0.7f, 2, 0.5f, false, QuadPath::kStrideTwo},
-      {0x1B, 0.7f, 1, 0.0f, false, QuadPath::kContiguous},   // rows (last, 0)
+      {0x1B, 0.7f, 1, 0.0f, false, QuadPath::kContiguous},  // rows (last, 0)
       {0x1B, 0.7f, 2, 0.0f, false, QuadPath::kStrideTwo},
   };
   for (int width : {8, 9, 16})
@@ -783,7 +788,8 @@ TEST_P(Quad2D, EightWideStoresAfterBothReads) {
       image.fill_random(5);
       const std::vector<std::uint32_t> want = two_four_wide(v, l, s, d, x, y);
       read8(v, l, s, d, x, y, image.data());
-      EXPECT_TRUE(same_octet(want, image.data())) << v.name << " sampler " << int(s) << " " << name_of(l);
+      EXPECT_TRUE(same_octet(want, image.data()))
+          << v.name << " sampler " << int(s) << " " << name_of(l);
     }
 }
 
@@ -868,7 +874,7 @@ void check_quad(const ImageDescriptor& d, const GuardedImage& image,
   }
 }
 
-// The variants side by side where their instructions could part them. AVX10 always
+// The variants side by side where their instructions could tell them apart. AVX10 always
 // returns the bits of SSE41; SSE3 too, lane by lane, but where a row says otherwise.
 TEST(Quad2DVariants, AgreeExceptWhereStated) {
   enum Lane { kSame, kSse3NaNOthersZero, kNaNEverywhere };
@@ -929,11 +935,11 @@ TEST(Quad2DVariants, AgreeExceptWhereStated) {
       const Lanes16 a = read4(sse3, l, r.sampler, d, r.x, r.y);
       const Lanes16 b = read4(sse41, l, r.sampler, d, r.x, r.y);
       EXPECT_TRUE(same(b, read4(avx10, l, r.sampler, d, r.x, r.y)));
-      for (int k = 0; k < 4; ++k)
-        switch (r.lanes[k]) {
+      for (int k = 0; k < 4; ++k) switch (r.lanes[k]) {
           case kSame:
             for (int ch = 0; ch < 4; ++ch)
-              EXPECT_TRUE(same_value(channel(a, l, k, ch), channel(b, l, k, ch))) << show(a) << "\n" << show(b);
+              EXPECT_TRUE(same_value(channel(a, l, k, ch), channel(b, l, k, ch))) << show(a) << "\n"
+                                                                                  << show(b);
             break;
           case kSse3NaNOthersZero:
             EXPECT_TRUE(all_nan(a, l, k)) << "pixel " << k << ": " << show(a);
@@ -946,11 +952,10 @@ TEST(Quad2DVariants, AgreeExceptWhereStated) {
     }
 }
 
-const float kWild[] = {kNaN,          kInf,           -kInf,         0.0f,     -0.0f,
-                       3.0e9f,        -3.0e9f,        4294967296.0f, 3.0e38f,  -3.0e38f,
-                       16777218.0f,   8388609.0f,     -8388609.5f,   1.0e-45f, -1.0e-10f,
-                       0.5f,          1.0f,           -1.0f,         2147483520.0f,
-                       -2147483648.0f, -9.31322575e-10f};
+const float kWild[] = {
+    kNaN,          kInf,    -kInf,    0.0f,        -0.0f,         3.0e9f,         -3.0e9f,
+    4294967296.0f, 3.0e38f, -3.0e38f, 16777218.0f, 8388609.0f,    -8388609.5f,    1.0e-45f,
+    -1.0e-10f,     0.5f,    1.0f,     -1.0f,       2147483520.0f, -2147483648.0f, -9.31322575e-10f};
 
 // A coordinate in texel space near or across the image (or wild), for an axis of
 // `extent` texels.
@@ -980,8 +985,8 @@ float random_start(std::mt19937& rng, float extent, float span) {
   const float fractions[] = {0.5f, 0.0f, 0.25f, 0.8f, 0.49999997f, 0.50000006f};
   const float room = extent > span ? extent - span + 1 : 1;
   const float whole = static_cast<float>(rng() % static_cast<unsigned>(room));
-  const float fraction = rng() % 3 ? fractions[rng() % 6]
-                                   : std::uniform_real_distribution<float>(0.0f, 1.0f)(rng);
+  const float fraction =
+      rng() % 3 ? fractions[rng() % 6] : std::uniform_real_distribution<float>(0.0f, 1.0f)(rng);
   return whole + fraction;
 }
 
@@ -1033,7 +1038,8 @@ void random_quad(std::mt19937& rng, const ImageDescriptor& d, bool normalized, f
         break;
     }
   }
-  if (rng() % 8 == 0) (rng() % 2 ? x : y)[rng() % 4] = kWild[rng() % (sizeof kWild / sizeof kWild[0])];
+  if (rng() % 8 == 0)
+    (rng() % 2 ? x : y)[rng() % 4] = kWild[rng() % (sizeof kWild / sizeof kWild[0])];
   if (normalized)
     for (int k = 0; k < 4; ++k) {
       x[k] /= w;
@@ -1051,9 +1057,14 @@ std::vector<SamplerBits> built_samplers(bool normalized) {
 
 // Padded rows where the pitch is given; widths below and above the 4 and 8 columns
 // of the row-wise loads.
-const ImageShape kShapes[] = {{1, 1, 1},  {4, 4, 1, 4 * 4 + 8, 0}, {5, 3, 1, 4 * 5 + 12, 0},
-                              {9, 2, 1},  {8, 6, 1, 4 * 8 + 4, 0}, {16, 8, 1},
-                              {3, 7, 1},  {2, 1, 1}};
+const ImageShape kShapes[] = {{1, 1, 1},
+                              {4, 4, 1, 4 * 4 + 8, 0},
+                              {5, 3, 1, 4 * 5 + 12, 0},
+                              {9, 2, 1},
+                              {8, 6, 1, 4 * 8 + 4, 0},
+                              {16, 8, 1},
+                              {3, 7, 1},
+                              {2, 1, 1}};
 
 TEST(Quad2DModel, RandomQuads) {
   std::mt19937 rng(20240612);
@@ -1085,8 +1096,10 @@ TEST(Quad2DModel, WildCoordinatesStayInside) {
           for (bool normalized : {false, true}) {
             float x[4], y[4];
             for (int k = 0; k < 4; ++k) {
-              x[k] = (static_cast<float>(rng() % shape.width) + 0.5f) / (normalized ? d.size[0] : 1);
-              y[k] = (static_cast<float>(rng() % shape.height) + 0.5f) / (normalized ? d.size[1] : 1);
+              x[k] =
+                  (static_cast<float>(rng() % shape.width) + 0.5f) / (normalized ? d.size[0] : 1);
+              y[k] =
+                  (static_cast<float>(rng() % shape.height) + 0.5f) / (normalized ? d.size[1] : 1);
             }
             const int lane = static_cast<int>(rng() % 4);
             x[lane] = wx;
