@@ -60,5 +60,15 @@ UNORM8_INLINE f32x4 texel_to_float(i32x4 texel, f32x4 scale) {
 }
 UNORM8_INLINE i32x4 texel_to_int(i32x4 texel) { return simd::rotate_lanes_down(texel); }
 
+// The read conversion of a fetched texel that result kind R asks for.
+template <ResultKind R>
+UNORM8_INLINE auto convert_texel(i32x4 texel, const ImageDescriptor* d) {
+  if constexpr (R == ResultKind::kFloat) {
+    return texel_to_float(texel, unorm_scale(d));
+  } else {
+    return texel_to_int(texel);
+  }
+}
+
 }  // namespace sampling
 UNORM8_NAMESPACE_END

@@ -18,11 +18,7 @@ UNORM8_INLINE auto read_2d_nearest(const ImageDescriptor* d, f32x4 coord, std::u
   }
   const i32x4 texel = sampling::fetch_texel(
       sampling::plane_address(plane, d->rowPitch, simd::lane<0>(index), simd::lane<1>(index)));
-  if constexpr (R == ResultKind::kFloat) {
-    return sampling::texel_to_float(texel, sampling::unorm_scale(d));
-  } else {
-    return sampling::texel_to_int(texel);
-  }
+  return sampling::convert_texel<R>(texel, d);
 }
 
 }  // namespace single

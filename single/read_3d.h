@@ -27,11 +27,7 @@ UNORM8_INLINE auto read_3d_nearest(const ImageDescriptor* d, f32x4 coord) {
   }
   const i32x4 texel = sampling::fetch_texel(sampling::pixel_address(
       d, simd::lane<0>(index), simd::lane<1>(index), simd::lane<2>(index)));
-  if constexpr (R == ResultKind::kFloat) {
-    return sampling::texel_to_float(texel, sampling::unorm_scale(d));
-  } else {
-    return sampling::texel_to_int(texel);
-  }
+  return sampling::convert_texel<R>(texel, d);
 }
 
 // coord: lanes (x, y, z); lane 3 is ignored. The result in (R, G, B, A) order.

@@ -52,11 +52,7 @@ UNORM8_INLINE auto read_int_coord(const ImageDescriptor* d, i32x4 coord) {
     address = sampling::pixel_address(d, simd::lane<0>(xy), simd::lane<1>(xy));
   }
   const i32x4 texel = sampling::fetch_texel(address);
-  if constexpr (R == ResultKind::kFloat) {
-    return sampling::texel_to_float(texel, sampling::unorm_scale(d));
-  } else {
-    return sampling::texel_to_int(texel);
-  }
+  return sampling::convert_texel<R>(texel, d);
 }
 
 }  // namespace single

@@ -13,9 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "support/float_reads.h"
 #include "support/image.h"
 #include "support/records.h"
 #include "support/reference.h"
+#include "support/quad_layouts.h"
 #include "support/reference_quad.h"
 #include "support/reference_sampling.h"
 #include "support/variants.h"
@@ -29,35 +31,6 @@ using unorm8_1rgb::EntryPtr;
 using unorm8_1rgb::ImageDescriptor;
 using unorm8_1rgb::SamplerBits;
 namespace slots = unorm8_1rgb::slots;
-
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInf = std::numeric_limits<float>::infinity();
-
-constexpr SamplerBits kNearest[] = {0x00, 0x01, 0x02, 0x08, 0x09, 0x0A, 0x0B, 0x0C};
-constexpr SamplerBits kLinear[] = {0x10, 0x11, 0x12, 0x18, 0x19, 0x1A, 0x1B, 0x1C};
-
-bool is_linear(SamplerBits s) {
-  return (s & unorm8_1rgb::kFilterMask) == unorm8_1rgb::kFilterLinear;
-}
-bool is_normalized(SamplerBits s) { return (s & unorm8_1rgb::kNormalizedCoords) != 0; }
-AddressMode mode_of(SamplerBits s) {
-  return static_cast<AddressMode>(s & unorm8_1rgb::kAddressModeMask);
-}
-
-std::uint32_t bits(float f) {
-  std::uint32_t b;
-  std::memcpy(&b, &f, sizeof b);
-  return b;
-}
-float as_float(std::uint32_t b) {
-  float f;
-  std::memcpy(&f, &b, sizeof f);
-  return f;
-}
-
-enum class Layout { kInterleaved, kTransposed };
-constexpr Layout kLayouts[] = {Layout::kInterleaved, Layout::kTransposed};
-const char* name_of(Layout l) { return l == Layout::kTransposed ? "transposed" : "interleaved"; }
 
 unorm8_1rgb::EntryPtr entry(const Variant& v, Layout l, SamplerBits s) {
   return l == Layout::kTransposed ? v.transposed[slots::kRead4_2D_T + s]
@@ -294,8 +267,8 @@ TEST_P(Quad2D, ResultRegistersAndElementOrder) {
   // NaN included: they must have no effect.
   const float x[8] = {1.5f, 2.5f, 6.5f, 3.5f, kNaN, 0.5f, -3.0f, 7.5f};
   const float y[8] = {0.5f, 4.5f, 2.5f, 5.5f, 1.5f, kInf, 2.5f, 3.5f};
-  std::vector<SamplerBits> samplers(std::begin(kNearest), std::end(kNearest));
-  samplers.insert(samplers.end(), std::begin(kLinear), std::end(kLinear));
+  std::vector<SamplerBits> samplers(std::begin(kNearestSamplers), std::end(kNearestSamplers));
+  samplers.insert(samplers.end(), std::begin(kLinearSamplers), std::end(kLinearSamplers));
   for (SamplerBits s : samplers)
     for (Layout l : kLayouts) {
       float sx[4], sy[4];
@@ -743,7 +716,7 @@ TEST_P(Quad2D, EightWideIsTwoFourWide) {
   constexpr std::uint8_t kUntouched = 0xA5;
   alignas(64) std::uint8_t buffer[64 + 128 + 64];
   for (int i = 0; i < 40; ++i)
-    for (const SamplerBits* list : {kNearest, kLinear})
+    for (const SamplerBits* list : {kNearestSamplers, kLinearSamplers})
       for (int j = 0; j < 8; ++j)
         for (Layout l : kLayouts) {
           const SamplerBits s = list[j];
@@ -1049,7 +1022,7 @@ void random_quad(std::mt19937& rng, const ImageDescriptor& d, bool normalized, f
 
 std::vector<SamplerBits> built_samplers(bool normalized) {
   std::vector<SamplerBits> out;
-  for (const SamplerBits* list : {kNearest, kLinear})
+  for (const SamplerBits* list : {kNearestSamplers, kLinearSamplers})
     for (int k = 0; k < 8; ++k)
       if (is_normalized(list[k]) == normalized) out.push_back(list[k]);
   return out;

@@ -13,9 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "support/float_reads.h"
 #include "support/image.h"
 #include "support/records.h"
 #include "support/reference.h"
+#include "support/quad_layouts.h"
 #include "support/reference_quad3d.h"
 #include "support/variants.h"
 
@@ -31,34 +33,8 @@ using unorm8_1rgb::kClampRepeat;
 using unorm8_1rgb::SamplerBits;
 namespace slots = unorm8_1rgb::slots;
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInf = std::numeric_limits<float>::infinity();
-
 constexpr SamplerBits kSamplers[] = {0x00, 0x01, 0x02, 0x08, 0x09, 0x0A, 0x0B, 0x0C,
                                      0x10, 0x11, 0x12, 0x18, 0x19, 0x1A, 0x1B, 0x1C};
-constexpr SamplerBits kLinear[] = {0x10, 0x11, 0x12, 0x18, 0x19, 0x1A, 0x1B, 0x1C};
-
-bool is_linear(SamplerBits s) {
-  return (s & unorm8_1rgb::kFilterMask) == unorm8_1rgb::kFilterLinear;
-}
-bool is_normalized(SamplerBits s) { return (s & unorm8_1rgb::kNormalizedCoords) != 0; }
-AddressMode mode_of(SamplerBits s) {
-  return static_cast<AddressMode>(s & unorm8_1rgb::kAddressModeMask);
-}
-
-std::uint32_t bits(float f) {
-  std::uint32_t b;
-  std::memcpy(&b, &f, sizeof b);
-  return b;
-}
-float as_float(std::uint32_t b) {
-  float f;
-  std::memcpy(&f, &b, sizeof f);
-  return f;
-}
-
-enum class Layout { kInterleaved, kTransposed };
-constexpr Layout kLayouts[] = {Layout::kInterleaved, Layout::kTransposed};
 
 Lanes16 read4(const Variant& v, Layout l, SamplerBits s, const ImageDescriptor& d,
               const float x[4], const float y[4], const float z[4]) {
@@ -216,7 +192,7 @@ TEST_P(Quad3D, TrilinearArithmetic) {
   row.set_texel(2, 0, 0, Texel{0x00, 0, 0, 0});
   const ImageDescriptor dc = describe3d(cube), dr = describe3d(row);
   const float scale = unorm_scale()[0];
-  for (SamplerBits s : kLinear) {
+  for (SamplerBits s : kLinearSamplers) {
     const bool n = is_normalized(s);
     const float half[4] = {n ? 0.5f : 1.0f, n ? 0.5f : 1.0f, n ? 0.5f : 1.0f, n ? 0.5f : 1.0f};
     const float x[4] = {n ? 0.5625f : 2.25f, n ? 0.5625f : 2.25f, n ? 0.5625f : 2.25f,

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/float_reads.h"
 #include "support/image.h"
 #include "support/records.h"
 #include "support/reference.h"
@@ -21,56 +22,15 @@
 namespace u8t {
 namespace {
 
-using unorm8_1rgb::AddressMode;
 using unorm8_1rgb::ImageDescriptor;
 using unorm8_1rgb::SamplerBits;
 namespace slots = unorm8_1rgb::slots;
-
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInf = std::numeric_limits<float>::infinity();
-
-enum class Result { kFloat, kInt, kUint };
-
-constexpr SamplerBits kNearest[] = {0x00, 0x01, 0x02, 0x08, 0x09, 0x0A, 0x0B, 0x0C};
-constexpr SamplerBits kLinear[] = {0x10, 0x11, 0x12, 0x18, 0x19, 0x1A, 0x1B, 0x1C};
-
-bool is_linear(SamplerBits s) {
-  return (s & unorm8_1rgb::kFilterMask) == unorm8_1rgb::kFilterLinear;
-}
-bool is_normalized(SamplerBits s) { return (s & unorm8_1rgb::kNormalizedCoords) != 0; }
-AddressMode mode_of(SamplerBits s) {
-  return static_cast<AddressMode>(s & unorm8_1rgb::kAddressModeMask);
-}
-
-std::uint32_t bits(float f) {
-  std::uint32_t b;
-  std::memcpy(&b, &f, sizeof b);
-  return b;
-}
-float as_float(std::uint32_t b) {
-  float f;
-  std::memcpy(&f, &b, sizeof f);
-  return f;
-}
-bool all_nan(const Lanes4& c) {
-  for (std::uint32_t b : c.bits)
-    if (!std::isnan(as_float(b))) return false;
-  return true;
-}
 
 // The entry in its slot: float results from block 512, int and uint results from
 // blocks 3076 and 4614 (nearest samplers only).
 Lanes4 read(const Variant& v, SamplerBits s, Result r, const ImageDescriptor& d,
             const float coord[4]) {
-  switch (r) {
-    case Result::kFloat:
-      return v.call->read_ff(v.transposed[slots::kRead2D_ff + s], &d, coord);
-    case Result::kInt:
-      return v.call->read_if(v.transposed[slots::kRead2D_if + s], &d, coord);
-    case Result::kUint:
-      return v.call->read_if(v.transposed[slots::kRead2D_uf + s], &d, coord);
-  }
-  return {};
+  return read_entry(v, k2DBlocks, s, r, d, coord);
 }
 
 Lanes4 model(const Variant& v, SamplerBits s, Result r, const ImageDescriptor& d,
@@ -79,12 +39,8 @@ Lanes4 model(const Variant& v, SamplerBits s, Result r, const ImageDescriptor& d
                       : ref::read_2d_nearest(d, image, s, r == Result::kFloat, coord, v.isa);
 }
 
-std::vector<Result> results_of(SamplerBits s) {
-  if (is_linear(s)) return {Result::kFloat};
-  return {Result::kFloat, Result::kInt, Result::kUint};
-}
-
-std::string describe_call(SamplerBits s, Result r, const float c[4]) {
+// The call and its x and y lanes.
+std::string describe_xy_call(SamplerBits s, Result r, const float c[4]) {
   char buf[160];
   std::snprintf(buf, sizeof buf, "sampler 0x%02x result %d at (%.9g, %.9g) [%08x %08x]",
                 unsigned(s), int(r), double(c[0]), double(c[1]), bits(c[0]), bits(c[1]));
@@ -153,7 +109,7 @@ TEST_P(Read2D, NearestEdgeCases) {
                                                   : ref::texel_to_int(image.texel(x, y));
         const Lanes4 got = read(v, c.sampler, r, d, coord);
         EXPECT_TRUE(ref::same_bits(got, want))
-            << describe_call(c.sampler, r, coord) << ": got "
+            << describe_xy_call(c.sampler, r, coord) << ": got "
             << ref::to_string(got, r == Result::kFloat) << " want "
             << ref::to_string(want, r == Result::kFloat);
       }
@@ -169,10 +125,10 @@ TEST_P(Read2D, NearestSingleRowAndPad) {
   GuardedImage image({3, 1, 1});
   image.set_texel(1, 0, 0, Texel{0x00, 10, 20, 30});
   const ImageDescriptor d = describe(image, ImageKind::k2D);
-  for (SamplerBits s : kNearest) {
+  for (SamplerBits s : kNearestSamplers) {
     const float coord[4] = {is_normalized(s) ? 1.5f / 3 : 1.5f, 0.0f, 0.0f, 0.0f};
     EXPECT_TRUE(ref::same_bits(read(v, s, Result::kInt, d, coord), Lanes4{{10, 20, 30, 255}}))
-        << describe_call(s, Result::kInt, coord);
+        << describe_xy_call(s, Result::kInt, coord);
     EXPECT_TRUE(ref::same_bits(read(v, s, Result::kUint, d, coord), Lanes4{{10, 20, 30, 255}}));
     EXPECT_TRUE(ref::same_bits(read(v, s, Result::kFloat, d, coord),
                                Lanes4{{bits(10 * (1.0f / 255)), bits(20 * (1.0f / 255)),
@@ -192,10 +148,6 @@ Lanes4 read_linear(const Variant& v, SamplerBits s, const ImageDescriptor& d, fl
   return read(v, s, Result::kFloat, d, coord);
 }
 
-#define U8T_EXPECT_BITS(got, want, what) \
-  EXPECT_TRUE(ref::same_bits(got, want)) \
-      << what << ": got " << ref::to_string(got, true) << " want " << ref::to_string(want, true)
-
 // A texel centre reads exactly that texel's scaled value, in every address mode.
 TEST_P(Read2D, LinearTexelCentres) {
   const Variant& v = GetParam();
@@ -203,7 +155,7 @@ TEST_P(Read2D, LinearTexelCentres) {
   GuardedImage image(square4());
   image.fill_random(3);
   const ImageDescriptor d = describe(image, ImageKind::k2D);
-  for (SamplerBits s : kLinear)
+  for (SamplerBits s : kLinearSamplers)
     for (int y = 0; y < 4; ++y)
       for (int x = 0; x < 4; ++x) {
         const float scale = is_normalized(s) ? 0.25f : 1.0f;
@@ -341,45 +293,8 @@ TEST_P(Read2D, LinearClampNoneStaysInside) {
 // The model on random and wild coordinates, on guarded images touching either end;
 // the variants agree with each other.
 
-const float kWild[] = {kNaN,       kInf,          -kInf,          0.0f,      -0.0f,    3.0e9f,
-                       -3.0e9f,    4294967296.0f, -4294967296.0f, 3.0e38f,   -3.0e38f, 16777218.0f,
-                       8388609.0f, -8388609.5f,   1.0e-45f,       -1.0e-10f, 0.5f,     1.0f,
-                       -1.0f,      2147483520.0f, -2147483648.0f};
-
-// One coordinate lane for an axis of the given extent: drawn in texel space, then
-// divided by the extent for normalized samplers (wild values are taken as they are).
-float random_lane(std::mt19937& rng, float extent, bool normalized) {
-  std::uniform_real_distribution<float> near(-2.0f, extent + 2.0f), wide(-3 * extent, 4 * extent);
-  const unsigned whole = static_cast<unsigned>(extent);
-  float n;
-  switch (rng() % 8) {
-    case 0:
-      return kWild[rng() % (sizeof kWild / sizeof kWild[0])];
-    case 1:  // whole and half texels, from -2 to extent + 2
-      n = static_cast<float>(static_cast<int>(rng() % (2 * whole + 9)) - 4) / 2;
-      break;
-    case 2:
-      n = wide(rng);
-      break;
-    case 3:  // just around a texel boundary
-      n = std::nextafter(static_cast<float>(rng() % (whole + 1)), rng() % 2 ? kInf : -kInf);
-      break;
-    default:
-      n = near(rng);
-      break;
-  }
-  return normalized ? n / extent : n;
-}
-
-// Nearest clamp_none leaves n <= -1 to the caller.
-bool within_contract(SamplerBits s, const float coord[4], const ImageDescriptor& d) {
-  if (is_linear(s) || mode_of(s) != unorm8_1rgb::kClampNone) return true;
-  for (int a = 0; a < 2; ++a) {
-    const float n = is_normalized(s) ? d.size[a] * coord[a] : coord[a];
-    if (n <= -1.0f) return false;
-  }
-  return true;
-}
+// The 2D tests draw their wild values from the first 21 of kWild (all but -2^33).
+const std::span<const float> kWild2D(kWild, 21);
 
 // Padded rows where the pitch is given.
 const ImageShape kShapes[] = {{1, 1, 1}, {4, 4, 1, 4 * 4 + 8, 0}, {5, 3, 1, 4 * 5 + 12, 0},
@@ -387,10 +302,10 @@ const ImageShape kShapes[] = {{1, 1, 1}, {4, 4, 1, 4 * 4 + 8, 0}, {5, 3, 1, 4 * 
 
 // Checks one coordinate with every entry against the model and across the variants.
 void check_all_entries(const ImageDescriptor& d, const GuardedImage& image, const float coord[4]) {
-  for (const SamplerBits* list : {kNearest, kLinear})
+  for (const SamplerBits* list : {kNearestSamplers, kLinearSamplers})
     for (int k = 0; k < 8; ++k) {
       const SamplerBits s = list[k];
-      if (!within_contract(s, coord, d)) continue;
+      if (!within_contract(s, coord, d, 2)) continue;
       for (Result r : results_of(s)) {
         Lanes4 by_variant[3];
         bool have[3] = {};
@@ -401,23 +316,19 @@ void check_all_entries(const ImageDescriptor& d, const GuardedImage& image, cons
           have[at] = true;
           const Lanes4 want = model(v, s, r, d, image, coord);
           ASSERT_TRUE(ref::same_bits(by_variant[at], want))
-              << v.name << " " << describe_call(s, r, coord) << ": got "
+              << v.name << " " << describe_xy_call(s, r, coord) << ": got "
               << ref::to_string(by_variant[at], r == Result::kFloat) << " want "
               << ref::to_string(want, r == Result::kFloat);
         }
         // Identical bits, but for an infinite texel-space coordinate (a normalized one
         // may overflow) under the border colour in the bilinear reads, where SSE3's
         // floor differs.
-        const auto infinite = [&](int a) {
-          return std::isinf(is_normalized(s) ? d.size[a] * coord[a] : coord[a]);
-        };
-        const bool may_differ =
-            mode_of(s) == unorm8_1rgb::kClamp && is_linear(s) && (infinite(0) || infinite(1));
+        const bool may_differ = sse3_may_differ(s, coord, d, 2);
         for (int a = 0; a < 3; ++a)
           for (int b = a + 1; b < 3; ++b)
             if (have[a] && have[b] && !(may_differ && (a == 0 || b == 0)))
               ASSERT_TRUE(ref::same_bits(by_variant[a], by_variant[b]))
-                  << "variants " << a << " and " << b << " differ: " << describe_call(s, r, coord);
+                  << "variants " << a << " and " << b << " differ: " << describe_xy_call(s, r, coord);
       }
     }
 }
@@ -432,9 +343,9 @@ TEST(Read2DModel, RandomCoordinates) {
       for (int i = 0; i < 400; ++i) {
         const bool normalized = rng() % 2;
         // Lanes 2 and 3 carry garbage, NaN included.
-        const float coord[4] = {random_lane(rng, d.size[0], normalized),
-                                random_lane(rng, d.size[1], normalized), kWild[rng() % 4],
-                                random_lane(rng, 3.0f, false)};
+        const float coord[4] = {random_lane(rng, d.size[0], normalized, kWild2D),
+                                random_lane(rng, d.size[1], normalized, kWild2D),
+                                kWild2D[rng() % 4], random_lane(rng, 3.0f, false, kWild2D)};
         check_all_entries(d, image, coord);
         if (HasFatalFailure()) return;
       }
@@ -448,8 +359,8 @@ TEST(Read2DModel, WildCoordinatesStayInside) {
       GuardedImage image(shape, guard);
       image.fill_random(11);
       const ImageDescriptor d = describe(image, ImageKind::k2D);
-      for (float x : kWild)
-        for (float y : kWild) {
+      for (float x : kWild2D)
+        for (float y : kWild2D) {
           const float coord[4] = {x, y, 0.0f, 0.0f};
           check_all_entries(d, image, coord);
           if (HasFatalFailure()) return;
@@ -473,12 +384,12 @@ TEST(Read2DModel, HugeExtentStaysInside) {
     const float normalized[4] = {c[0] <= 3.0f ? c[0] : 1.0f, c[1], 0.0f, 0.0f};
     for (const Variant& v : variants()) {
       if (!v.supported()) continue;
-      for (SamplerBits sampler : kLinear) {
+      for (SamplerBits sampler : kLinearSamplers) {
         const float* coord = is_normalized(sampler) ? normalized : unnormalized;
         const Lanes4 got = read(v, sampler, Result::kFloat, d, coord);
         const Lanes4 want = model(v, sampler, Result::kFloat, d, image, coord);
         EXPECT_TRUE(ref::same_bits(got, want))
-            << v.name << " " << describe_call(sampler, Result::kFloat, coord);
+            << v.name << " " << describe_xy_call(sampler, Result::kFloat, coord);
       }
     }
   }
@@ -505,12 +416,12 @@ TEST_P(Read2D, InterleavedClampToEdgeCopy) {
   const ImageDescriptor d = describe(image, ImageKind::k2D);
   std::mt19937 rng(17);
   for (int i = 0; i < 2000; ++i) {
-    const float coord[4] = {random_lane(rng, 5.0f, false), random_lane(rng, 3.0f, false), kNaN,
-                            1.0f};
+    const float coord[4] = {random_lane(rng, 5.0f, false, kWild2D),
+                            random_lane(rng, 3.0f, false, kWild2D), kNaN, 1.0f};
     const Lanes4 want = v.call->read_ff(transposed, &d, coord);
     const Lanes4 got = v.call->read_ff(
         reinterpret_cast<unorm8_1rgb::EntryPtr>(const_cast<void*>(copy)), &d, coord);
-    ASSERT_TRUE(ref::same_bits(got, want)) << describe_call(0x12, Result::kFloat, coord);
+    ASSERT_TRUE(ref::same_bits(got, want)) << describe_xy_call(0x12, Result::kFloat, coord);
   }
 }
 

@@ -23,40 +23,16 @@ using unorm8_1rgb::ImageDescriptor;
 using unorm8_1rgb::SamplerBits;
 namespace slots = unorm8_1rgb::slots;
 
-enum class Result { kFloat, kInt, kUint };
-
 // Float results from block 1280, int and uint results from blocks 3588 and 5126.
 Lanes4 read_3d(const Variant& v, SamplerBits s, Result r, const ImageDescriptor& d,
                const float coord[4]) {
-  switch (r) {
-    case Result::kFloat:
-      return v.call->read_ff(v.transposed[slots::kRead3D_ff + s], &d, coord);
-    case Result::kInt:
-      return v.call->read_if(v.transposed[slots::kRead3D_if + s], &d, coord);
-    case Result::kUint:
-      return v.call->read_if(v.transposed[slots::kRead3D_uf + s], &d, coord);
-  }
-  return {};
+  return read_entry(v, k3DBlocks, s, r, d, coord);
 }
 
 Lanes4 model_3d(const Variant& v, SamplerBits s, Result r, const ImageDescriptor& d,
                 const GuardedImage& image, const float coord[4]) {
   return is_linear(s) ? ref::read_3d_linear(d, image, s, coord, v.isa)
                       : ref::read_3d_nearest(d, image, s, r == Result::kFloat, coord, v.isa);
-}
-
-std::vector<Result> results_of(SamplerBits s) {
-  if (is_linear(s)) return {Result::kFloat};
-  return {Result::kFloat, Result::kInt, Result::kUint};
-}
-
-std::string describe_call(SamplerBits s, Result r, const float c[4]) {
-  char buf[200];
-  std::snprintf(buf, sizeof buf,
-                "sampler 0x%02x result %d at (%.9g, %.9g, %.9g, %.9g) [%08x %08x %08x]",
-                unsigned(s), int(r), double(c[0]), double(c[1]), double(c[2]), double(c[3]),
-                bits(c[0]), bits(c[1]), bits(c[2]));
-  return buf;
 }
 
 const float* unorm_scale() { return standard_constants().read.unormScale; }
@@ -279,19 +255,11 @@ INSTANTIATE_TEST_SUITE_P(Variants, Read3D, ::testing::ValuesIn(variants()),
 // The model on random and wild coordinates, on guarded images touching either end;
 // the variants agree with each other.
 
-// Nearest clamp_none leaves n <= -1 to the caller.
-bool within_contract(SamplerBits s, const float coord[4], const ImageDescriptor& d) {
-  if (is_linear(s) || mode_of(s) != unorm8_1rgb::kClampNone) return true;
-  for (int a = 0; a < 3; ++a)
-    if ((is_normalized(s) ? d.size[a] * coord[a] : coord[a]) <= -1.0f) return false;
-  return true;
-}
-
 void check_all_entries(const ImageDescriptor& d, const GuardedImage& image, const float coord[4]) {
   for (const SamplerBits* list : {kNearestSamplers, kLinearSamplers})
     for (int k = 0; k < 8; ++k) {
       const SamplerBits s = list[k];
-      if (!within_contract(s, coord, d)) continue;
+      if (!within_contract(s, coord, d, 3)) continue;
       for (Result r : results_of(s)) {
         Lanes4 by_variant[3];
         bool have[3] = {};
@@ -308,11 +276,7 @@ void check_all_entries(const ImageDescriptor& d, const GuardedImage& image, cons
         }
         // Identical bits, but for an infinite texel-space coordinate under the border
         // colour in the trilinear reads, where SSE3's floor differs.
-        bool may_differ = false;
-        for (int a = 0; a < 3; ++a)
-          may_differ = may_differ ||
-                       (is_linear(s) && mode_of(s) == unorm8_1rgb::kClamp &&
-                        std::isinf(is_normalized(s) ? d.size[a] * coord[a] : coord[a]));
+        const bool may_differ = sse3_may_differ(s, coord, d, 3);
         for (int a = 0; a < 3; ++a)
           for (int b = a + 1; b < 3; ++b)
             if (have[a] && have[b] && !(may_differ && a == 0))

@@ -23,42 +23,6 @@ using unorm8_1rgb::ImageDescriptor;
 using unorm8_1rgb::SamplerBits;
 namespace slots = unorm8_1rgb::slots;
 
-enum class Result { kFloat, kInt, kUint };
-
-struct Blocks {
-  int ff, if_, uf;
-};
-constexpr Blocks k2DArrayBlocks{slots::kRead2DArray_ff, slots::kRead2DArray_if,
-                                slots::kRead2DArray_uf};
-constexpr Blocks k2DBlocks{slots::kRead2D_ff, slots::kRead2D_if, slots::kRead2D_uf};
-
-Lanes4 read(const Variant& v, const Blocks& b, SamplerBits s, Result r, const ImageDescriptor& d,
-            const float coord[4]) {
-  switch (r) {
-    case Result::kFloat:
-      return v.call->read_ff(v.transposed[b.ff + s], &d, coord);
-    case Result::kInt:
-      return v.call->read_if(v.transposed[b.if_ + s], &d, coord);
-    case Result::kUint:
-      return v.call->read_if(v.transposed[b.uf + s], &d, coord);
-  }
-  return {};
-}
-
-std::vector<Result> results_of(SamplerBits s) {
-  if (is_linear(s)) return {Result::kFloat};
-  return {Result::kFloat, Result::kInt, Result::kUint};
-}
-
-std::string describe_call(SamplerBits s, Result r, const float c[4]) {
-  char buf[200];
-  std::snprintf(buf, sizeof buf,
-                "sampler 0x%02x result %d at (%.9g, %.9g, %.9g, %.9g) [%08x %08x %08x]",
-                unsigned(s), int(r), double(c[0]), double(c[1]), double(c[2]), double(c[3]),
-                bits(c[0]), bits(c[1]), bits(c[2]));
-  return buf;
-}
-
 class ReadArray : public ::testing::TestWithParam<Variant> {};
 
 // ---------------------------------------------------------------------------------
@@ -98,7 +62,7 @@ TEST_P(ReadArray, LayerRuleInEveryArrayEntry) {
         for (Result r : results_of(s)) {
           const Texel t = array2d.texel(1, 1, c.layer);
           const Lanes4 want = r == Result::kFloat ? ref::texel_to_float(t, scale) : ref::texel_to_int(t);
-          const Lanes4 got = read(v, k2DArrayBlocks, s, r, d2, x2);
+          const Lanes4 got = read_entry(v, k2DArrayBlocks, s, r, d2, x2);
           EXPECT_TRUE(ref::same_bits(got, want))
               << "2D array " << describe_call(s, r, x2) << ": got "
               << ref::to_string(got, r == Result::kFloat) << " want layer " << c.layer;
@@ -121,7 +85,7 @@ TEST_P(ReadArray, BorderComesFromXAndYOnly) {
     for (float z : {-1.0f, 1.0f, 7.0f, kNaN, kInf}) {
       const float left[4] = {-0.75f, 0.5f, z, 0.0f}, below[4] = {1.5f, 2.75f, z, 0.0f};
       for (const float* c : {left, below})
-        EXPECT_TRUE(ref::same_bits(read(v, k2DArrayBlocks, s, Result::kFloat, d, c),
+        EXPECT_TRUE(ref::same_bits(read_entry(v, k2DArrayBlocks, s, Result::kFloat, d, c),
                                    ref::border_colour()))
             << describe_call(s, Result::kFloat, c);
     }
@@ -135,14 +99,6 @@ INSTANTIATE_TEST_SUITE_P(Variants, ReadArray, ::testing::ValuesIn(variants()),
 // layer (a 2D descriptor whose data is the layer's first pixel), and the agreement of
 // the variants.
 
-// Nearest clamp_none leaves n <= -1 to the caller.
-bool within_contract(SamplerBits s, const float coord[4], const ImageDescriptor& d) {
-  if (is_linear(s) || mode_of(s) != unorm8_1rgb::kClampNone) return true;
-  for (int a = 0; a < 2; ++a)
-    if ((is_normalized(s) ? d.size[a] * coord[a] : coord[a]) <= -1.0f) return false;
-  return true;
-}
-
 void check_all_entries(const ImageDescriptor& d, const GuardedImage& image, const float coord[4]) {
   ImageDescriptor plane = d;
   const int layer = ref::array_layer(coord[2], d.size[2]);
@@ -152,14 +108,14 @@ void check_all_entries(const ImageDescriptor& d, const GuardedImage& image, cons
   for (const SamplerBits* list : {kNearestSamplers, kLinearSamplers})
     for (int k = 0; k < 8; ++k) {
       const SamplerBits s = list[k];
-      if (!within_contract(s, coord, d)) continue;
+      if (!within_contract(s, coord, d, 2)) continue;
       for (Result r : results_of(s)) {
         Lanes4 by_variant[3];
         bool have[3] = {};
         for (const Variant& v : variants()) {
           if (!v.supported()) continue;
           const int at = static_cast<int>(v.isa);
-          const Lanes4 got = read(v, k2DArrayBlocks, s, r, d, coord);
+          const Lanes4 got = read_entry(v, k2DArrayBlocks, s, r, d, coord);
           by_variant[at] = got;
           have[at] = true;
           const Lanes4 want =
@@ -169,18 +125,14 @@ void check_all_entries(const ImageDescriptor& d, const GuardedImage& image, cons
               << v.name << " " << describe_call(s, r, coord) << ": got "
               << ref::to_string(got, r == Result::kFloat) << " want "
               << ref::to_string(want, r == Result::kFloat);
-          const Lanes4 as_2d = read(v, k2DBlocks, s, r, plane, coord);
+          const Lanes4 as_2d = read_entry(v, k2DBlocks, s, r, plane, coord);
           ASSERT_TRUE(ref::same_bits(got, as_2d))
               << v.name << " " << describe_call(s, r, coord) << " differs from the 2D read of layer "
               << layer << ": " << ref::to_string(as_2d, r == Result::kFloat);
         }
         // Identical bits, but for an infinite texel-space x or y under the border colour
         // in the bilinear reads, where SSE3's floor differs.
-        bool may_differ = false;
-        for (int a = 0; a < 2; ++a)
-          may_differ = may_differ ||
-                       (is_linear(s) && mode_of(s) == unorm8_1rgb::kClamp &&
-                        std::isinf(is_normalized(s) ? d.size[a] * coord[a] : coord[a]));
+        const bool may_differ = sse3_may_differ(s, coord, d, 2);
         for (int a = 0; a < 3; ++a)
           for (int b = a + 1; b < 3; ++b)
             if (have[a] && have[b] && !(may_differ && a == 0))

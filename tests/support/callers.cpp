@@ -121,16 +121,16 @@ static_assert(offsetof(RegisterCall, d) == 8 && offsetof(RegisterCall, out) == 3
 static_assert(offsetof(RegisterCall, d) == 4 && offsetof(RegisterCall, out) == 16);
 #endif
 
+// U8T_LOAD(reg, a): coordinate vector `reg` (0 for x, 1 for y, 2 for z) from address
+// register `a`.
 #if defined(__AVX__)
-#define U8T_LOAD_X(a) "vmovups (" a "), %%ymm0\n\t"
-#define U8T_LOAD_Y(a) "vmovups (" a "), %%ymm1\n\t"
+#define U8T_LOAD(reg, a) "vmovups (" a "), %%ymm" #reg "\n\t"
 #define U8T_STORE_RESULT(a) \
   "vmovups %%ymm0, (" a ")\n\tvmovups %%ymm1, 32(" a ")\n\tvzeroupper\n\t"
 #define U8T_VECTOR_CLOBBERS                                                                 \
   "ymm0", "ymm1", "ymm2", "ymm3", "ymm4", "ymm5", "ymm6", "ymm7"
 #else
-#define U8T_LOAD_X(a) "movups (" a "), %%xmm0\n\t"
-#define U8T_LOAD_Y(a) "movups (" a "), %%xmm1\n\t"
+#define U8T_LOAD(reg, a) "movups (" a "), %%xmm" #reg "\n\t"
 #define U8T_STORE_RESULT(a)                                                          \
   "movups %%xmm0, (" a ")\n\tmovups %%xmm1, 16(" a ")\n\tmovups %%xmm2, 32(" a \
   ")\n\tmovups %%xmm3, 48(" a ")\n\t"
@@ -148,8 +148,8 @@ Lanes16 read4_2d_registers(EntryPtr e, const ImageDescriptor* d, const float x[8
       "mov %%rsp, %%r12\n\t"
       "sub $128, %%rsp\n\t"
       "and $-32, %%rsp\n\t"
-      "mov 16(%%rbx), %%rax\n\t" U8T_LOAD_X("%%rax")
-      "mov 24(%%rbx), %%rax\n\t" U8T_LOAD_Y("%%rax")
+      "mov 16(%%rbx), %%rax\n\t" U8T_LOAD(0, "%%rax")
+      "mov 24(%%rbx), %%rax\n\t" U8T_LOAD(1, "%%rax")
       "mov 8(%%rbx), %%rdi\n\t"
       "call *(%%rbx)\n\t"
       "mov 32(%%rbx), %%rax\n\t" U8T_STORE_RESULT("%%rax")
@@ -165,8 +165,8 @@ Lanes16 read4_2d_registers(EntryPtr e, const ImageDescriptor* d, const float x[8
       "mov %%esp, %%edi\n\t"
       "and $-32, %%esp\n\t"
       "sub $12, %%esp\n\t"
-      "mov 8(%%esi), %%eax\n\t" U8T_LOAD_X("%%eax")
-      "mov 12(%%esi), %%eax\n\t" U8T_LOAD_Y("%%eax")
+      "mov 8(%%esi), %%eax\n\t" U8T_LOAD(0, "%%eax")
+      "mov 12(%%esi), %%eax\n\t" U8T_LOAD(1, "%%eax")
       "pushl 4(%%esi)\n\t"
       "call *(%%esi)\n\t"
       "mov 16(%%esi), %%eax\n\t" U8T_STORE_RESULT("%%eax")
@@ -198,19 +198,6 @@ static_assert(offsetof(RegisterCall3D, d) == 8 && offsetof(RegisterCall3D, out) 
 static_assert(offsetof(RegisterCall3D, d) == 4 && offsetof(RegisterCall3D, out) == 20);
 #endif
 
-#if defined(__AVX__)
-#define U8T_LOAD3D(reg, a) "vmovups (" a "), %%ymm" #reg "\n\t"
-#define U8T_STORE3D(a) \
-  "vmovups %%ymm0, (" a ")\n\tvmovups %%ymm1, 32(" a ")\n\tvzeroupper\n\t"
-#define U8T_CLOBBERS3D "ymm0", "ymm1", "ymm2", "ymm3", "ymm4", "ymm5", "ymm6", "ymm7"
-#else
-#define U8T_LOAD3D(reg, a) "movups (" a "), %%xmm" #reg "\n\t"
-#define U8T_STORE3D(a)                                                               \
-  "movups %%xmm0, (" a ")\n\tmovups %%xmm1, 16(" a ")\n\tmovups %%xmm2, 32(" a \
-  ")\n\tmovups %%xmm3, 48(" a ")\n\t"
-#define U8T_CLOBBERS3D "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7"
-#endif
-
 Lanes16 read4_3d_registers(EntryPtr e, const ImageDescriptor* d, const float x[8],
                            const float y[8], const float z[8]) {
   float out[16];
@@ -222,17 +209,17 @@ Lanes16 read4_3d_registers(EntryPtr e, const ImageDescriptor* d, const float x[8
       "mov %%rsp, %%r12\n\t"
       "sub $128, %%rsp\n\t"
       "and $-32, %%rsp\n\t"
-      "mov 16(%%rbx), %%rax\n\t" U8T_LOAD3D(0, "%%rax")
-      "mov 24(%%rbx), %%rax\n\t" U8T_LOAD3D(1, "%%rax")
-      "mov 32(%%rbx), %%rax\n\t" U8T_LOAD3D(2, "%%rax")
+      "mov 16(%%rbx), %%rax\n\t" U8T_LOAD(0, "%%rax")
+      "mov 24(%%rbx), %%rax\n\t" U8T_LOAD(1, "%%rax")
+      "mov 32(%%rbx), %%rax\n\t" U8T_LOAD(2, "%%rax")
       "mov 8(%%rbx), %%rdi\n\t"
       "call *(%%rbx)\n\t"
-      "mov 40(%%rbx), %%rax\n\t" U8T_STORE3D("%%rax")
+      "mov 40(%%rbx), %%rax\n\t" U8T_STORE_RESULT("%%rax")
       "mov %%r12, %%rsp\n\t"
       :
       : [p] "m"(p)
       : "rax", "rbx", "rcx", "rdx", "rsi", "rdi", "r8", "r9", "r10", "r11", "r12", "memory",
-        "cc", U8T_CLOBBERS3D, "xmm8", "xmm9", "xmm10", "xmm11", "xmm12", "xmm13", "xmm14",
+        "cc", U8T_VECTOR_CLOBBERS, "xmm8", "xmm9", "xmm10", "xmm11", "xmm12", "xmm13", "xmm14",
         "xmm15");
 #else
   asm volatile(
@@ -240,24 +227,24 @@ Lanes16 read4_3d_registers(EntryPtr e, const ImageDescriptor* d, const float x[8
       "mov %%esp, %%edi\n\t"
       "and $-32, %%esp\n\t"
       "sub $12, %%esp\n\t"
-      "mov 8(%%esi), %%eax\n\t" U8T_LOAD3D(0, "%%eax")
-      "mov 12(%%esi), %%eax\n\t" U8T_LOAD3D(1, "%%eax")
-      "mov 16(%%esi), %%eax\n\t" U8T_LOAD3D(2, "%%eax")
+      "mov 8(%%esi), %%eax\n\t" U8T_LOAD(0, "%%eax")
+      "mov 12(%%esi), %%eax\n\t" U8T_LOAD(1, "%%eax")
+      "mov 16(%%esi), %%eax\n\t" U8T_LOAD(2, "%%eax")
       "pushl 4(%%esi)\n\t"
       "call *(%%esi)\n\t"
-      "mov 20(%%esi), %%eax\n\t" U8T_STORE3D("%%eax")
+      "mov 20(%%esi), %%eax\n\t" U8T_STORE_RESULT("%%eax")
       "mov %%edi, %%esp\n\t"
       :
       : [p] "m"(p)
-      : "eax", "ecx", "edx", "esi", "edi", "memory", "cc", U8T_CLOBBERS3D);
+      : "eax", "ecx", "edx", "esi", "edi", "memory", "cc", U8T_VECTOR_CLOBBERS);
 #endif
   Lanes16 result;
   std::memcpy(&result, out, sizeof result);
   return result;
 }
-#undef U8T_LOAD3D
-#undef U8T_STORE3D
-#undef U8T_CLOBBERS3D
+#undef U8T_LOAD
+#undef U8T_STORE_RESULT
+#undef U8T_VECTOR_CLOBBERS
 
 void read8_2d(EntryPtr e, const ImageDescriptor* d, const float x[8], const float y[8],
               void* result) {

@@ -1,19 +1,25 @@
-// Helpers of the float-coordinate read tests: sampler words, raw float bits, and
-// coordinates: wild values (NaN, the infinities, values beyond the int32 range, around
-// 2^23 and 2^24, tiny ones) and seeded random lanes drawn in texel space around an axis
-// of a given extent.
+// Helpers of the float-coordinate read tests: sampler words, raw float bits, the
+// single-pixel entries by result kind and block, the contract and the variant rule the
+// model checks follow, and coordinates: wild values (NaN, the infinities, values beyond
+// the int32 range, around 2^23 and 2^24, tiny ones) and seeded random lanes drawn in
+// texel space around an axis of a given extent.
 #pragma once
 
 #include <unorm8_1rgb.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <random>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "support/callers.h"
 #include "support/reference.h"
+#include "support/variants.h"
 
 namespace u8t {
 
@@ -52,6 +58,75 @@ inline Lanes4 float_lanes(float r, float g, float b, float a) {
   return Lanes4{{bits(r), bits(g), bits(b), bits(a)}};
 }
 
+// The result kinds of the single-pixel float-coordinate reads, and the three blocks
+// (float, int and uint results) of one image kind.
+enum class Result { kFloat, kInt, kUint };
+
+struct ReadBlocks {
+  int ff, if_, uf;
+};
+inline constexpr ReadBlocks k2DBlocks{unorm8_1rgb::slots::kRead2D_ff,
+                                      unorm8_1rgb::slots::kRead2D_if,
+                                      unorm8_1rgb::slots::kRead2D_uf};
+inline constexpr ReadBlocks k3DBlocks{unorm8_1rgb::slots::kRead3D_ff,
+                                      unorm8_1rgb::slots::kRead3D_if,
+                                      unorm8_1rgb::slots::kRead3D_uf};
+inline constexpr ReadBlocks k2DArrayBlocks{unorm8_1rgb::slots::kRead2DArray_ff,
+                                           unorm8_1rgb::slots::kRead2DArray_if,
+                                           unorm8_1rgb::slots::kRead2DArray_uf};
+
+// The entry of sampler s for result kind r in its slot of the blocks b.
+inline Lanes4 read_entry(const Variant& v, const ReadBlocks& b, unorm8_1rgb::SamplerBits s,
+                         Result r, const unorm8_1rgb::ImageDescriptor& d, const float coord[4]) {
+  switch (r) {
+    case Result::kFloat:
+      return v.call->read_ff(v.transposed[b.ff + s], &d, coord);
+    case Result::kInt:
+      return v.call->read_if(v.transposed[b.if_ + s], &d, coord);
+    case Result::kUint:
+      return v.call->read_if(v.transposed[b.uf + s], &d, coord);
+  }
+  return {};
+}
+
+// Linear samplers have float results only.
+inline std::vector<Result> results_of(unorm8_1rgb::SamplerBits s) {
+  if (is_linear(s)) return {Result::kFloat};
+  return {Result::kFloat, Result::kInt, Result::kUint};
+}
+
+// The call, all four coordinate lanes and the bits of the first three.
+inline std::string describe_call(unorm8_1rgb::SamplerBits s, Result r, const float c[4]) {
+  char buf[200];
+  std::snprintf(buf, sizeof buf,
+                "sampler 0x%02x result %d at (%.9g, %.9g, %.9g, %.9g) [%08x %08x %08x]",
+                unsigned(s), int(r), double(c[0]), double(c[1]), double(c[2]), double(c[3]),
+                bits(c[0]), bits(c[1]), bits(c[2]));
+  return buf;
+}
+
+// Nearest clamp_none leaves n <= -1, on any of the first `axes` lanes, to the caller.
+inline bool within_contract(unorm8_1rgb::SamplerBits s, const float coord[4],
+                            const unorm8_1rgb::ImageDescriptor& d, int axes) {
+  if (is_linear(s) || mode_of(s) != unorm8_1rgb::kClampNone) return true;
+  for (int a = 0; a < axes; ++a)
+    if ((is_normalized(s) ? d.size[a] * coord[a] : coord[a]) <= -1.0f) return false;
+  return true;
+}
+
+// Whether SSE3 may differ from the other variants: under the border colour in the
+// linear reads, at an infinite texel-space coordinate (a normalized one may overflow)
+// on any of the first `axes` lanes, where SSE3's floor differs.
+inline bool sse3_may_differ(unorm8_1rgb::SamplerBits s, const float coord[4],
+                            const unorm8_1rgb::ImageDescriptor& d, int axes) {
+  bool may_differ = false;
+  for (int a = 0; a < axes; ++a)
+    may_differ = may_differ ||
+                 (is_linear(s) && mode_of(s) == unorm8_1rgb::kClamp &&
+                  std::isinf(is_normalized(s) ? d.size[a] * coord[a] : coord[a]));
+  return may_differ;
+}
+
 #define U8T_EXPECT_BITS(got, want, what) \
   EXPECT_TRUE(::u8t::ref::same_bits(got, want)) \
       << what << ": got " << ::u8t::ref::to_string(got, true) << " want " \
@@ -69,14 +144,16 @@ inline constexpr int kWildCount = sizeof kWild / sizeof kWild[0];
 
 // One coordinate lane for an axis of the given extent: a wild value, or drawn in
 // texel space (whole and half texels, near the image, wide of it, just around a texel
-// boundary) and divided by the extent for normalized samplers.
-inline float random_lane(std::mt19937& rng, float extent, bool normalized) {
+// boundary) and divided by the extent for normalized samplers. The wild values are
+// drawn from `wild` (kWild unless given).
+inline float random_lane(std::mt19937& rng, float extent, bool normalized,
+                         std::span<const float> wild = kWild) {
   std::uniform_real_distribution<float> near(-2.0f, extent + 2.0f), wide(-3 * extent, 4 * extent);
   const unsigned whole = static_cast<unsigned>(extent);
   float n;
   switch (rng() % 8) {
     case 0:
-      return kWild[rng() % kWildCount];
+      return wild[rng() % wild.size()];
     case 1:
       n = static_cast<float>(static_cast<int>(rng() % (2 * whole + 9)) - 4) / 2;
       break;

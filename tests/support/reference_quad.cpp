@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "support/reference_channels.h"
+
 namespace u8t::ref {
 namespace {
 
@@ -23,21 +25,6 @@ std::int32_t wrap_add(std::int32_t a, std::int32_t b) {
 template <class T>
 const T* slot(const unorm8_1rgb::ImageDescriptor& d, std::ptrdiff_t offset) {
   return reinterpret_cast<const T*>(static_cast<const char*>(d.readConstants) + offset);
-}
-
-// One lane's four values in channel order (R, G, B, A).
-struct Channels {
-  float c[4];
-};
-
-Channels blend(const Channels& a, const Channels& b, float w) {
-  Channels out;
-  for (int k = 0; k < 4; ++k) {
-    const float difference = b.c[k] - a.c[k];
-    const float step = w * difference;
-    out.c[k] = a.c[k] + step;
-  }
-  return out;
 }
 
 // The texel's byte values (R, G, B, pad | pad_force) as floats.

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 
+#include "support/reference_channels.h"
+
 namespace u8t::ref {
 namespace {
 
@@ -12,21 +14,6 @@ using unorm8_1rgb::kClamp;
 using unorm8_1rgb::kClampMirroredRepeat;
 using unorm8_1rgb::kClampNone;
 using unorm8_1rgb::kClampRepeat;
-
-// One pixel's four values in channel order (R, G, B, A).
-struct Channels {
-  float c[4];
-};
-
-Channels blend(const Channels& a, const Channels& b, float w) {
-  Channels out;
-  for (int k = 0; k < 4; ++k) {
-    const float difference = b.c[k] - a.c[k];
-    const float step = w * difference;
-    out.c[k] = a.c[k] + step;
-  }
-  return out;
-}
 
 struct Pixel {
   const unorm8_1rgb::ImageDescriptor& d;
