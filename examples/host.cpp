@@ -128,6 +128,16 @@ void read_2d_uint(const Tables& t, const u::ImageDescriptor& d, int x, int y,
               sampler_name(sampler), c[0], c[1], c[2], c[3]);
 }
 
+// Float coordinates with a sampler: normalized coordinates, bilinear filtering,
+// clamp-to-edge (sampler value 0x1A), at the corner shared by four texels.
+void read_2d_bilinear(const Tables& t, const u::ImageDescriptor& d, float x, float y) {
+  const u::SamplerBits sampler = u::make_sampler(u::kClampEdge, true, true);
+  const auto read = entry<u::ReadFfFn>(t.transposed, u::slots::kRead2D_ff, sampler);
+  const u::float4 c = read(&d, u::float4{x, y, 0.0f, 0.0f});
+  std::printf("2D       float (%.3f, %.3f) linear, normalized, clamp_edge -> (%.2f, %.2f, %.2f, %.2f)\n",
+              x, y, c[0], c[1], c[2], c[3]);
+}
+
 void read_2d_array_float(const Tables& t, const u::ImageDescriptor& d, int x, int y,
                          int layer, u::SamplerBits sampler) {
   const auto read = entry<u::ReadFi3DFn>(t.transposed, u::slots::kRead2DArray_fi, sampler);
@@ -170,6 +180,7 @@ int main(int argc, char** argv) {
   read_2d_uint(tables, image2d, 3, 1, u::kClampNone);
   read_2d_uint(tables, image2d, -2, 7, u::kClampEdge);  // lands on (0, 2)
   read_2d_array_float(tables, array, 2, 1, 1, u::kClampNone);
+  read_2d_bilinear(tables, image2d, 0.5f, 2.0f / 3.0f);  // texels (1..2, 1..2) blended
   read_2d_float(tables, image2d, 5, 1, u::kClampEdge);  // lands on (3, 1)
   read_2d_float(tables, image2d, 5, 1, u::kClamp);      // border colour
 
