@@ -302,35 +302,14 @@ const ImageShape kShapes[] = {{1, 1, 1}, {4, 4, 1, 4 * 4 + 8, 0}, {5, 3, 1, 4 * 
 
 // Checks one coordinate with every entry against the model and across the variants.
 void check_all_entries(const ImageDescriptor& d, const GuardedImage& image, const float coord[4]) {
-  for (const SamplerBits* list : {kNearestSamplers, kLinearSamplers})
-    for (int k = 0; k < 8; ++k) {
-      const SamplerBits s = list[k];
-      if (!within_contract(s, coord, d, 2)) continue;
-      for (Result r : results_of(s)) {
-        Lanes4 by_variant[3];
-        bool have[3] = {};
-        for (const Variant& v : variants()) {
-          if (!v.supported()) continue;
-          const int at = static_cast<int>(v.isa);
-          by_variant[at] = read(v, s, r, d, coord);
-          have[at] = true;
-          const Lanes4 want = model(v, s, r, d, image, coord);
-          ASSERT_TRUE(ref::same_bits(by_variant[at], want))
-              << v.name << " " << describe_xy_call(s, r, coord) << ": got "
-              << ref::to_string(by_variant[at], r == Result::kFloat) << " want "
-              << ref::to_string(want, r == Result::kFloat);
-        }
-        // Identical bits, but for an infinite texel-space coordinate (a normalized one
-        // may overflow) under the border colour in the bilinear reads, where SSE3's
-        // floor differs.
-        const bool may_differ = sse3_may_differ(s, coord, d, 2);
-        for (int a = 0; a < 3; ++a)
-          for (int b = a + 1; b < 3; ++b)
-            if (have[a] && have[b] && !(may_differ && (a == 0 || b == 0)))
-              ASSERT_TRUE(ref::same_bits(by_variant[a], by_variant[b]))
-                  << "variants " << a << " and " << b << " differ: " << describe_xy_call(s, r, coord);
-      }
-    }
+  // Identical bits across variants, but for an infinite texel-space coordinate (a
+  // normalized one may overflow) under the border colour in the bilinear reads, where
+  // SSE3's floor differs.
+  check_entries_at(
+      d, coord, 2, [&](const Variant& v, SamplerBits s, Result r) { return read(v, s, r, d, coord); },
+      [&](const Variant& v, SamplerBits s, Result r) { return model(v, s, r, d, image, coord); },
+      [](const Variant&, SamplerBits, Result, const Lanes4&) {},
+      [&](SamplerBits s, Result r) { return describe_xy_call(s, r, coord); });
 }
 
 TEST(Read2DModel, RandomCoordinates) {

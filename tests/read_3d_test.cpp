@@ -256,34 +256,14 @@ INSTANTIATE_TEST_SUITE_P(Variants, Read3D, ::testing::ValuesIn(variants()),
 // the variants agree with each other.
 
 void check_all_entries(const ImageDescriptor& d, const GuardedImage& image, const float coord[4]) {
-  for (const SamplerBits* list : {kNearestSamplers, kLinearSamplers})
-    for (int k = 0; k < 8; ++k) {
-      const SamplerBits s = list[k];
-      if (!within_contract(s, coord, d, 3)) continue;
-      for (Result r : results_of(s)) {
-        Lanes4 by_variant[3];
-        bool have[3] = {};
-        for (const Variant& v : variants()) {
-          if (!v.supported()) continue;
-          const int at = static_cast<int>(v.isa);
-          by_variant[at] = read_3d(v, s, r, d, coord);
-          have[at] = true;
-          const Lanes4 want = model_3d(v, s, r, d, image, coord);
-          ASSERT_TRUE(ref::same_bits(by_variant[at], want))
-              << v.name << " " << describe_call(s, r, coord) << ": got "
-              << ref::to_string(by_variant[at], r == Result::kFloat) << " want "
-              << ref::to_string(want, r == Result::kFloat);
-        }
-        // Identical bits, but for an infinite texel-space coordinate under the border
-        // colour in the trilinear reads, where SSE3's floor differs.
-        const bool may_differ = sse3_may_differ(s, coord, d, 3);
-        for (int a = 0; a < 3; ++a)
-          for (int b = a + 1; b < 3; ++b)
-            if (have[a] && have[b] && !(may_differ && a == 0))
-              ASSERT_TRUE(ref::same_bits(by_variant[a], by_variant[b]))
-                  << "variants " << a << " and " << b << " differ: " << describe_call(s, r, coord);
-      }
-    }
+  // Identical bits across variants, but for an infinite texel-space coordinate under the
+  // border colour in the trilinear reads, where SSE3's floor differs.
+  check_entries_at(
+      d, coord, 3,
+      [&](const Variant& v, SamplerBits s, Result r) { return read_3d(v, s, r, d, coord); },
+      [&](const Variant& v, SamplerBits s, Result r) { return model_3d(v, s, r, d, image, coord); },
+      [](const Variant&, SamplerBits, Result, const Lanes4&) {},
+      [&](SamplerBits s, Result r) { return describe_call(s, r, coord); });
 }
 
 // Padded rows and slices where the pitches are given.

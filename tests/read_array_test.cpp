@@ -105,41 +105,24 @@ void check_all_entries(const ImageDescriptor& d, const GuardedImage& image, cons
   plane.data = image.data() + layer * image.slice_pitch();
   plane.maxIndex[2] = 0;
   plane.size[2] = 0.0f;
-  for (const SamplerBits* list : {kNearestSamplers, kLinearSamplers})
-    for (int k = 0; k < 8; ++k) {
-      const SamplerBits s = list[k];
-      if (!within_contract(s, coord, d, 2)) continue;
-      for (Result r : results_of(s)) {
-        Lanes4 by_variant[3];
-        bool have[3] = {};
-        for (const Variant& v : variants()) {
-          if (!v.supported()) continue;
-          const int at = static_cast<int>(v.isa);
-          const Lanes4 got = read_entry(v, k2DArrayBlocks, s, r, d, coord);
-          by_variant[at] = got;
-          have[at] = true;
-          const Lanes4 want =
-              is_linear(s) ? ref::read_2d_arr_linear(d, image, s, coord, v.isa)
-                           : ref::read_2d_arr_nearest(d, image, s, r == Result::kFloat, coord, v.isa);
-          ASSERT_TRUE(ref::same_bits(got, want))
-              << v.name << " " << describe_call(s, r, coord) << ": got "
-              << ref::to_string(got, r == Result::kFloat) << " want "
-              << ref::to_string(want, r == Result::kFloat);
-          const Lanes4 as_2d = read_entry(v, k2DBlocks, s, r, plane, coord);
-          ASSERT_TRUE(ref::same_bits(got, as_2d))
-              << v.name << " " << describe_call(s, r, coord) << " differs from the 2D read of layer "
-              << layer << ": " << ref::to_string(as_2d, r == Result::kFloat);
-        }
-        // Identical bits, but for an infinite texel-space x or y under the border colour
-        // in the bilinear reads, where SSE3's floor differs.
-        const bool may_differ = sse3_may_differ(s, coord, d, 2);
-        for (int a = 0; a < 3; ++a)
-          for (int b = a + 1; b < 3; ++b)
-            if (have[a] && have[b] && !(may_differ && a == 0))
-              ASSERT_TRUE(ref::same_bits(by_variant[a], by_variant[b]))
-                  << "variants " << a << " and " << b << " differ: " << describe_call(s, r, coord);
-      }
-    }
+  // Identical bits across variants, but for an infinite texel-space x or y under the
+  // border colour in the bilinear reads, where SSE3's floor differs.
+  check_entries_at(
+      d, coord, 2,
+      [&](const Variant& v, SamplerBits s, Result r) {
+        return read_entry(v, k2DArrayBlocks, s, r, d, coord);
+      },
+      [&](const Variant& v, SamplerBits s, Result r) {
+        return is_linear(s) ? ref::read_2d_arr_linear(d, image, s, coord, v.isa)
+                            : ref::read_2d_arr_nearest(d, image, s, r == Result::kFloat, coord, v.isa);
+      },
+      [&](const Variant& v, SamplerBits s, Result r, const Lanes4& got) {
+        const Lanes4 as_2d = read_entry(v, k2DBlocks, s, r, plane, coord);
+        ASSERT_TRUE(ref::same_bits(got, as_2d))
+            << v.name << " " << describe_call(s, r, coord) << " differs from the 2D read of layer "
+            << layer << ": " << ref::to_string(as_2d, r == Result::kFloat);
+      },
+      [&](SamplerBits s, Result r) { return describe_call(s, r, coord); });
 }
 
 // Padded rows and layers where the pitches are given.

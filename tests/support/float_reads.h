@@ -5,6 +5,7 @@
 // texel space around an axis of a given extent.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <unorm8_1rgb.h>
 
 #include <cmath>
@@ -125,6 +126,43 @@ inline bool sse3_may_differ(unorm8_1rgb::SamplerBits s, const float coord[4],
                  (is_linear(s) && mode_of(s) == unorm8_1rgb::kClamp &&
                   std::isinf(is_normalized(s) ? d.size[a] * coord[a] : coord[a]));
   return may_differ;
+}
+
+// Every entry of a read family at one coordinate: each variant against the model, then
+// the variants against each other (SSE3 may differ where sse3_may_differ says so).
+// read(v, s, r) and model(v, s, r) give the lanes, also(v, s, r, got) adds checks of its
+// own, describe(s, r) names the call in failure messages.
+template <class Read, class Model, class Also, class Describe>
+void check_entries_at(const unorm8_1rgb::ImageDescriptor& d, const float coord[4], int axes,
+                      Read read, Model model, Also also, Describe describe) {
+  for (const unorm8_1rgb::SamplerBits* list : {kNearestSamplers, kLinearSamplers})
+    for (int k = 0; k < 8; ++k) {
+      const unorm8_1rgb::SamplerBits s = list[k];
+      if (!within_contract(s, coord, d, axes)) continue;
+      for (Result r : results_of(s)) {
+        Lanes4 by_variant[3];
+        bool have[3] = {};
+        for (const Variant& v : variants()) {
+          if (!v.supported()) continue;
+          const int at = static_cast<int>(v.isa);
+          by_variant[at] = read(v, s, r);
+          have[at] = true;
+          const Lanes4 want = model(v, s, r);
+          ASSERT_TRUE(ref::same_bits(by_variant[at], want))
+              << v.name << " " << describe(s, r) << ": got "
+              << ref::to_string(by_variant[at], r == Result::kFloat) << " want "
+              << ref::to_string(want, r == Result::kFloat);
+          also(v, s, r, by_variant[at]);
+          if (::testing::Test::HasFatalFailure()) return;
+        }
+        const bool may_differ = sse3_may_differ(s, coord, d, axes);
+        for (int a = 0; a < 3; ++a)
+          for (int b = a + 1; b < 3; ++b)
+            if (have[a] && have[b] && !(may_differ && a == 0))
+              ASSERT_TRUE(ref::same_bits(by_variant[a], by_variant[b]))
+                  << "variants " << a << " and " << b << " differ: " << describe(s, r);
+      }
+    }
 }
 
 #define U8T_EXPECT_BITS(got, want, what) \
