@@ -36,10 +36,12 @@ UNORM8_SINGLE_ENTRY(read_1d_ff_unnormalized_linear_clamp,
                     "read_1d_ff_unnormalized_linear_clamp_transposed")
 UNORM8_SINGLE_ENTRY(read_1d_ff_normalized_linear_clamp,
                     "read_1d_ff_normalized_linear_clamp_transposed")
+constexpr SamplerBits kUnnormalizedLinearBorder = make_sampler(kClamp, false, true);
+constexpr SamplerBits kNormalizedLinearBorder = make_sampler(kClamp, true, true);
 consteval Family read_1d_ff() {
   Family f = read_2d_ff();
-  f[0x11] = &read_1d_ff_unnormalized_linear_clamp;
-  f[0x19] = &read_1d_ff_normalized_linear_clamp;
+  f[kUnnormalizedLinearBorder] = &read_1d_ff_unnormalized_linear_clamp;
+  f[kNormalizedLinearBorder] = &read_1d_ff_normalized_linear_clamp;
   return f;
 }
 
@@ -59,8 +61,8 @@ UNORM8_SINGLE_ENTRY(read_1d_arr_ff_normalized_linear_clamp,
                     "read_1d_arr_ff_normalized_linear_clamp_transposed")
 consteval Family read_1d_arr_ff() {
   Family f = read_2d_arr_ff();
-  f[0x11] = &read_1d_arr_ff_unnormalized_linear_clamp;
-  f[0x19] = &read_1d_arr_ff_normalized_linear_clamp;
+  f[kUnnormalizedLinearBorder] = &read_1d_arr_ff_unnormalized_linear_clamp;
+  f[kNormalizedLinearBorder] = &read_1d_arr_ff_normalized_linear_clamp;
   return f;
 }
 

@@ -48,7 +48,7 @@ UNORM8_INLINE std::uintptr_t second_row_step(const ImageDescriptor* d, const Tap
 template <class Layout>
 struct Fetch {
   const ImageDescriptor* d;
-  const char* rc;
+  const ReadSlots k;
   const Taps& t;
   bool one_column, one_row;
   f32x16 scale;
@@ -57,7 +57,7 @@ struct Fetch {
   // index, the scaled blend along x.
   template <bool Masked>
   UNORM8_INLINE f32x16 gathered_texels(const GatherBase& g, i32x4 column, i32x4 row) const {
-    return Layout::gathered_values(rc, gather<Masked>(g, column, row)) * scale;
+    return Layout::gathered_values(k, gather<Masked>(g, column, row)) * scale;
   }
   template <bool Masked>
   UNORM8_INLINE f32x16 gathered_row(const GatherBase& g, i32x4 row, f32x16 wx) const {
@@ -76,15 +76,15 @@ struct Fetch {
 
   // Contiguous-row fast path: 16 bytes per row, and 16 more 4 bytes further.
   UNORM8_INLINE f32x16 contiguous_row(std::uintptr_t address, f32x16 wx) const {
-    const f32x16 first = Layout::row_values(rc, load_block(address), false) * scale;
+    const f32x16 first = Layout::row_values(k, load_block(address), false) * scale;
     if (one_column) return first;
-    return blend(first, Layout::next_columns(rc, first, address, scale), wx);
+    return blend(first, Layout::next_columns(k, first, address, scale), wx);
   }
   // Stride-two fast path: 32 bytes per row, the raw blend along x, then scaled.
   UNORM8_INLINE f32x16 stride_two_row(std::uintptr_t address, f32x16 wx) const {
     i32x4 first, second;
     load_stride_two(address, first, second);
-    return blend(Layout::row_values(rc, first, true), Layout::row_values(rc, second, true), wx) *
+    return blend(Layout::row_values(k, first, true), Layout::row_values(k, second, true), wx) *
            scale;
   }
   template <bool StrideTwo>
@@ -100,25 +100,25 @@ struct Fetch {
   UNORM8_INLINE f32x16 row_wise_path(std::uintptr_t base, std::uintptr_t step) const {
     const f32x16 wx = Layout::weights(t.x.w);
     const f32x16 top = row<StrideTwo>(base, wx);
-    if (one_row) return Layout::finish_row_wise(rc, top);
+    if (one_row) return Layout::finish_row_wise(k, top);
     const f32x16 bottom = row<StrideTwo>(base + step, wx);
-    return Layout::finish_row_wise(rc, blend(top, bottom, Layout::weights(t.y.w)));
+    return Layout::finish_row_wise(k, blend(top, bottom, Layout::weights(t.y.w)));
   }
 };
 
 template <class Layout, AddressMode M, bool Normalized>
-UNORM8_INLINE f32x16 read4_linear(const ImageDescriptor* d, f32x4 x, f32x4 y) {
+UNORM8_INLINE f32x16 read4_linear(const ImageDescriptor* d, const ReadSlots& k, f32x4 x,
+                                  f32x4 y) {
   const f32x4 size = simd::load_f32x4(d->size);
   const i32x4 max_index = simd::load_i32x4(d->maxIndex);
   const Taps t{sampling::linear_taps<M, Normalized>(x, simd::broadcast<0>(size),
                                                     simd::broadcast_i32<0>(max_index)),
                sampling::linear_taps<M, Normalized>(y, simd::broadcast<1>(size),
                                                     simd::broadcast_i32<1>(max_index))};
-  const char* rc = read_constants(d);
   // The second-column and second-row skips: every lane has one column (one row).
   const bool one_column = simd::all_lanes(simd::cmpeq_i32(t.x.i0, t.x.i1));
   const bool one_row = simd::all_lanes(simd::cmpeq_i32(t.y.i0, t.y.i1));
-  const Fetch<Layout> f{d, rc, t, one_column, one_row, scale_group(rc)};
+  const Fetch<Layout> f{d, k, t, one_column, one_row, scale_group(k)};
 
   if constexpr (M == kClamp) {
     // Border index test: a tap above its last index is -1, so every outside tap has its
@@ -130,7 +130,7 @@ UNORM8_INLINE f32x16 read4_linear(const ImageDescriptor* d, f32x4 x, f32x4 y) {
   // Shared-row test.
   if (simd::all_lanes(simd::bit_and(simd::cmpeq_i32(t.y.i0, simd::broadcast_i32<0>(t.y.i0)),
                                     simd::cmpeq_i32(t.y.i1, simd::broadcast_i32<0>(t.y.i1))))) {
-    const i32x4 lane = slot_i32(rc, ReadConstants::kLaneIndex);
+    const i32x4 lane = k.lane_index();
     const i32x4 first0 = simd::broadcast_i32<0>(t.x.i0), second0 = simd::broadcast_i32<0>(t.x.i1);
     const i32x4 c0 = simd::sub_i32(t.x.i0, lane), c1 = simd::sub_i32(t.x.i1, lane);
     const std::uintptr_t base = row_address(d, simd::lane<0>(t.x.i0), simd::lane<0>(t.y.i0));

@@ -14,32 +14,26 @@ UNORM8_NAMESPACE_BEGIN
 namespace quad2d {
 
 template <class Layout, AddressMode M, bool Normalized>
-UNORM8_INLINE f32x16 read4_nearest(const ImageDescriptor* d, f32x4 x, f32x4 y) {
+UNORM8_INLINE f32x16 read4_nearest(const ImageDescriptor* d, const ReadSlots& k, f32x4 x,
+                                   f32x4 y) {
   const f32x4 size = simd::load_f32x4(d->size);
-  i32x4 ix = sampling::nearest_index<M, Normalized>(x, simd::broadcast<0>(size));
-  i32x4 iy = sampling::nearest_index<M, Normalized>(y, simd::broadcast<1>(size));
-  if constexpr (M == kClampNone) {
-    // The rule bounds the index above only; a coordinate at or below -1 would give a
-    // negative index. Raising it to 0 changes no index at or above 0.
-    ix = simd::max_i32(ix, simd::zero_i32());
-    iy = simd::max_i32(iy, simd::zero_i32());
-  }
-  const char* rc = read_constants(d);
-  const f32x16 scale = scale_group(rc);
+  const i32x4 ix = sampling::nearest_index_inside<M, Normalized>(x, simd::broadcast<0>(size));
+  const i32x4 iy = sampling::nearest_index_inside<M, Normalized>(y, simd::broadcast<1>(size));
+  const f32x16 scale = scale_group(k);
 
   if constexpr (M == kClamp) {
     // The index of an outside axis is -1 (NaN gives INT32_MIN): one sign test.
     if (simd::sign_bits(simd::bit_or(ix, iy)) != 0)
-      return Layout::gathered_values(rc, gather<true>(GatherBase(d), ix, iy)) * scale;
+      return Layout::gathered_values(k, gather<true>(GatherBase(d), ix, iy)) * scale;
   }
   const i32x4 lane_offsets = simd::from_words(0, ~0u, ~1u, ~2u);  // 0, -1, -2, -3
   if (simd::all_lanes(simd::cmpeq_i32(iy, simd::broadcast_i32<0>(iy))) &&
       simd::all_lanes(
           simd::cmpeq_i32(simd::add_i32(ix, lane_offsets), simd::broadcast_i32<0>(ix)))) {
     const i32x4 words = load_block(row_address(d, simd::lane<0>(ix), simd::lane<0>(iy)));
-    return Layout::finish_row_wise(rc, Layout::row_values(rc, words, false) * scale);
+    return Layout::finish_row_wise(k, Layout::row_values(k, words, false) * scale);
   }
-  return Layout::gathered_values(rc, gather<false>(GatherBase(d), ix, iy)) * scale;
+  return Layout::gathered_values(k, gather<false>(GatherBase(d), ix, iy)) * scale;
 }
 
 }  // namespace quad2d

@@ -3,7 +3,8 @@
 // four x and four y coordinates (lane k for pixel k; only the low 128 bits of the
 // coordinate registers are read) and returns its 16 floats in registers: ymm0-1 under
 // AVX, xmm0-3 otherwise.
-#include "dispatch/samplers.h"
+#include "quad2d/read4_2d.h"
+
 #include "quad2d/linear.h"
 #include "quad2d/nearest.h"
 
@@ -12,26 +13,21 @@ namespace quad2d {
 
 template <class Layout, SamplerBits S>
 UNORM8_INLINE f32x16 read4(const ImageDescriptor* d, float4 x, float4 y) {
-  constexpr AddressMode mode = sampling::address_mode_of(S);
-  constexpr bool normalized = sampling::normalized_of(S);
+  const ReadSlots k(d);
   const f32x4 cx = reinterpret_cast<f32x4>(x), cy = reinterpret_cast<f32x4>(y);
-  if constexpr ((S & kFilterMask) == kFilterLinear) {
-    return read4_linear<Layout, mode, normalized>(d, cx, cy);
-  } else {
-    return read4_nearest<Layout, mode, normalized>(d, cx, cy);
-  }
+  return sampling::by_filter<S>(
+      [&]<AddressMode M, bool N>() UNORM8_LAMBDA_INLINE {
+        return read4_nearest<Layout, M, N>(d, k, cx, cy);
+      },
+      [&]<AddressMode M, bool N>() UNORM8_LAMBDA_INLINE {
+        return read4_linear<Layout, M, N>(d, k, cx, cy);
+      });
 }
 
-#define UNORM8_READ4_2D(value, words, unused)                         \
-  UNORM8_ENTRY(PixelQuad, read4_2d_ff_##words, "read4_2d_ff_" #words, \
-               (const ImageDescriptor* d, float4 x, float4 y)) {      \
-    return read4<Interleaved, value>(d, x, y);                        \
-  }                                                                   \
-  UNORM8_ENTRY(TransposedPixelQuad, read4_2d_ff_##words##_transposed, \
-               "read4_2d_ff_" #words "_transposed",                   \
-               (const ImageDescriptor* d, float4 x, float4 y)) {      \
-    return read4<Transposed, value>(d, x, y);                         \
-  }
+#define UNORM8_READ4_2D(value, words, unused)                                       \
+  UNORM8_LAYOUT_ENTRIES(PixelQuad, read4_2d_ff_##words, "read4_2d_ff_" #words,      \
+                        (const ImageDescriptor* d, float4 x, float4 y), read4, value, \
+                        (d, x, y))
 
 UNORM8_FLOAT_SAMPLERS(UNORM8_READ4_2D, unused)
 

@@ -5,22 +5,13 @@
 // returns. Under AVX the coordinates arrive in ymm0-1 and the first call passes them on
 // as they are (the four-wide reads read only the low halves); the buffer is written
 // with four aligned 32-byte stores (eight 16-byte ones otherwise).
-#include "dispatch/samplers.h"
+#include "quad2d/read4_2d.h"
 #include "simd/simd.h"
 
 UNORM8_NAMESPACE_BEGIN
 namespace quad2d {
 
 using simd::f32x16;
-
-// The four-wide reads (quad2d/read4_2d.cpp).
-#define UNORM8_DECLARE_READ4_2D(value, words, unused)                                              \
-  [[gnu::visibility("hidden")]] PixelQuad read4_2d_ff_##words(                                     \
-      const ImageDescriptor*, float4, float4) __asm__(UNORM8_ENTRY_SYMBOL("read4_2d_ff_" #words)); \
-  [[gnu::visibility("hidden")]] TransposedPixelQuad read4_2d_ff_##words##_transposed(              \
-      const ImageDescriptor*, float4,                                                              \
-      float4) __asm__(UNORM8_ENTRY_SYMBOL("read4_2d_ff_" #words "_transposed"));
-UNORM8_FLOAT_SAMPLERS(UNORM8_DECLARE_READ4_2D, unused)
 
 // PixelOctet: the first call's 16 floats, then the second's.
 struct InterleavedOctet {
@@ -41,7 +32,7 @@ struct TransposedOctet {
 };
 
 template <class Octet, class Layout>
-UNORM8_INLINE Octet read8(f32x16 (*read4)(const ImageDescriptor*, float4, float4),
+UNORM8_INLINE Octet read8(Read4Entry read4,
                           const ImageDescriptor* d, float8 x, float8 y) {
   const f32x16 q0 = read4(d, simd::low_half(x), simd::low_half(y));
   const f32x16 q1 = read4(d, simd::high_half(x), simd::high_half(y));

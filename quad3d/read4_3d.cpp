@@ -12,27 +12,22 @@ namespace quad3d {
 
 template <class Layout, SamplerBits S>
 UNORM8_INLINE f32x16 read4(const ImageDescriptor* d, float4 x, float4 y, float4 z) {
-  constexpr AddressMode mode = sampling::address_mode_of(S);
-  constexpr bool normalized = sampling::normalized_of(S);
+  const ReadSlots k(d);
   const f32x4 cx = reinterpret_cast<f32x4>(x), cy = reinterpret_cast<f32x4>(y),
               cz = reinterpret_cast<f32x4>(z);
-  if constexpr ((S & kFilterMask) == kFilterLinear) {
-    return read4_trilinear<Layout, mode, normalized>(d, cx, cy, cz);
-  } else {
-    return read4_nearest<Layout, mode, normalized>(d, cx, cy, cz);
-  }
+  return sampling::by_filter<S>(
+      [&]<AddressMode M, bool N>() UNORM8_LAMBDA_INLINE {
+        return read4_nearest<Layout, M, N>(d, k, cx, cy, cz);
+      },
+      [&]<AddressMode M, bool N>() UNORM8_LAMBDA_INLINE {
+        return read4_trilinear<Layout, M, N>(d, k, cx, cy, cz);
+      });
 }
 
-#define UNORM8_READ4_3D(value, words, unused)                                               \
-  UNORM8_ENTRY(PixelQuad, read4_3d_ff_##words, "read4_3d_ff_" #words,                       \
-               (const ImageDescriptor* d, float4 x, float4 y, float4 z)) {                  \
-    return read4<Interleaved, value>(d, x, y, z);                                           \
-  }                                                                                         \
-  UNORM8_ENTRY(TransposedPixelQuad, read4_3d_ff_##words##_transposed,                       \
-               "read4_3d_ff_" #words "_transposed",                                         \
-               (const ImageDescriptor* d, float4 x, float4 y, float4 z)) {                  \
-    return read4<Transposed, value>(d, x, y, z);                                            \
-  }
+#define UNORM8_READ4_3D(value, words, unused)                                                  \
+  UNORM8_LAYOUT_ENTRIES(PixelQuad, read4_3d_ff_##words, "read4_3d_ff_" #words,                 \
+                        (const ImageDescriptor* d, float4 x, float4 y, float4 z), read4, value, \
+                        (d, x, y, z))
 
 UNORM8_FLOAT_SAMPLERS(UNORM8_READ4_3D, unused)
 

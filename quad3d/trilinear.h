@@ -42,15 +42,16 @@ struct Corners {
   using Offsets = std::conditional_t<M == kClamp, LaneOffsets, ParkedOffsets>;
 
   std::uintptr_t data;
-  const char* rc;
+  const ReadSlots k;
   f32x16 scale;
   i32x4 marked[3][2];  // clamp: the indices of each axis, outside ones negative
   Offsets offsets[8];
 
-  UNORM8_INLINE Corners(const ImageDescriptor* d, const sampling::LinearTaps& tx,
-                        const sampling::LinearTaps& ty, const sampling::LinearTaps& tz)
-      : rc(quad2d::read_constants(d)),
-        scale(quad2d::scale_group(rc)),
+  UNORM8_INLINE Corners(const ImageDescriptor* d, const ReadSlots& slots,
+                        const sampling::LinearTaps& tx, const sampling::LinearTaps& ty,
+                        const sampling::LinearTaps& tz)
+      : k(slots),
+        scale(sampling::scale_group(slots)),
         marked{{tx.i0, tx.i1}, {ty.i0, ty.i1}, {tz.i0, tz.i1}} {
     // The column terms of both x indices and the row plus slice terms of the four
     // (y, z) index pairs, summed per corner.
@@ -85,20 +86,21 @@ struct Corners {
     } else {
       words = fetch_words<false>(data, o, 0);
     }
-    return Layout::gathered_values(rc, words) * scale;
+    return Layout::gathered_values(k, words) * scale;
   }
 };
 
 template <class Layout, AddressMode M, bool Normalized>
-UNORM8_INLINE f32x16 read4_trilinear(const ImageDescriptor* d, f32x4 x, f32x4 y, f32x4 z) {
+UNORM8_INLINE f32x16 read4_trilinear(const ImageDescriptor* d, const ReadSlots& k, f32x4 x,
+                                     f32x4 y, f32x4 z) {
   const f32x4 size = simd::load_f32x4(d->size);
   const i32x4 max_index = simd::load_i32x4(d->maxIndex);
   const sampling::LinearTaps tx = axis_taps<M, Normalized, 0>(x, size, max_index);
   const sampling::LinearTaps ty = axis_taps<M, Normalized, 1>(y, size, max_index);
   const sampling::LinearTaps tz = axis_taps<M, Normalized, 2>(z, size, max_index);
-  const Corners<Layout, M> t(d, tx, ty, tz);
+  const Corners<Layout, M> t(d, k, tx, ty, tz);
 
-  using quad2d::blend;
+  using sampling::blend;
   const f32x16 wx = Layout::weights(tx.w), wy = Layout::weights(ty.w),
                wz = Layout::weights(tz.w);
   const f32x16 c00 = blend(t.template get<0, 0, 0>(), t.template get<1, 0, 0>(), wx);

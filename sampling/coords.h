@@ -4,6 +4,7 @@
 // (lane 0 x, lane 1 y, lane 2 z); lanes a read does not use are computed and ignored.
 #pragma once
 
+#include "sampling/sampler.h"
 #include "simd/simd.h"
 
 UNORM8_NAMESPACE_BEGIN
@@ -11,11 +12,6 @@ namespace sampling {
 
 using simd::f32x4;
 using simd::i32x4;
-
-constexpr AddressMode address_mode_of(SamplerBits s) {
-  return static_cast<AddressMode>(s & kAddressModeMask);
-}
-constexpr bool normalized_of(SamplerBits s) { return (s & kNormalizedCoords) != 0; }
 
 // n = S * s for normalized coordinates, s otherwise.
 template <bool Normalized>

@@ -11,27 +11,18 @@ UNORM8_NAMESPACE_BEGIN
 namespace sampling {
 
 // The selected layer, in [0, L - 1] for every float (NaN and +inf give L - 1, -inf 0).
-UNORM8_INLINE std::int32_t array_layer(const ImageDescriptor* d, f32x4 coord, f32x4 size) {
+UNORM8_INLINE std::int32_t array_layer(const ReadSlots& k, f32x4 coord, f32x4 size) {
 #if UNORM8_HAS_SSE41
-  (void)d;
+  (void)k;
   const f32x4 r = simd::rint_f32(coord);
 #else
   // No rounding instruction: round through an integer conversion below rintLimit
   // (2^23), where values can still have a fraction; the others are whole already.
-  const f32x4 r = simd::rint_below_limit_f32(
-      coord,
-      simd::load_f32x4(static_cast<const char*>(d->readConstants) + ReadConstants::kRintLimit));
+  const f32x4 r = simd::rint_below_limit_f32(coord, k.rint_limit());
 #endif
   const f32x4 last = simd::add(size, simd::splat_f32(-1.0f));
   const f32x4 c = simd::max_f32(simd::min_f32(r, last), simd::zero_f32());  // NaN: L - 1
   return simd::lane<2>(simd::to_i32_current_rounding(c));  // whole: exact
-}
-
-// Address of pixel (0, 0) of layer (or slice) z: data + z * slicePitch, z sign-extended
-// (64-bit build: the whole pitch; 32-bit build: 32-bit arithmetic).
-UNORM8_INLINE std::uintptr_t layer_origin(const ImageDescriptor* d, std::int32_t z) {
-  return image_origin(d) + static_cast<std::uintptr_t>(static_cast<std::intptr_t>(z)) *
-                               static_cast<std::uintptr_t>(d->slicePitch);
 }
 
 }  // namespace sampling

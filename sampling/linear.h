@@ -83,28 +83,26 @@ UNORM8_INLINE f32x4 scaled_texel(std::uintptr_t address, f32x4 scale) {
 // The raw texels at `address` and 4 bytes further. SSE3 loads both with one 8-byte
 // load and forces both pads with the byteMask slot; the other variants load each
 // texel by itself.
-UNORM8_INLINE void raw_texel_pair(const ImageDescriptor* d, std::uintptr_t address, f32x4& t0,
+UNORM8_INLINE void raw_texel_pair(const ReadSlots& k, std::uintptr_t address, f32x4& t0,
                                   f32x4& t1) {
 #if UNORM8_HAS_SSE41
-  (void)d;
+  (void)k;
   t0 = raw_texel(address);
   t1 = raw_texel(address + 4);
 #else
-  const i32x4 byte_mask =
-      simd::load_i32x4(static_cast<const char*>(d->readConstants) + ReadConstants::kByteMask);
   i32x4 first, second;
-  simd::widen_pixel_pair(simd::bit_or(simd::load_pixel_pair(address), byte_mask), first, second);
+  simd::widen_pixel_pair(simd::bit_or(simd::load_pixel_pair(address), k.byte_mask()), first,
+                         second);
   t0 = simd::to_f32(first);
   t1 = simd::to_f32(second);
 #endif
 }
 
 // The raw blend of the pair at `address` with weight wx (broadcast), then scaled.
-UNORM8_INLINE f32x4 raw_blend_pair(const ImageDescriptor* d, std::uintptr_t address, f32x4 wx,
-                                   f32x4 scale) {
+UNORM8_INLINE f32x4 raw_blend_pair(const ReadSlots& k, std::uintptr_t address, f32x4 wx) {
   f32x4 t0, t1;
-  raw_texel_pair(d, address, t0, t1);
-  return simd::mul(blend(t0, t1, wx), scale);
+  raw_texel_pair(k, address, t0, t1);
+  return simd::mul(blend(t0, t1, wx), k.unorm_scale());
 }
 
 }  // namespace sampling

@@ -36,6 +36,19 @@ UNORM8_INLINE i32x4 nearest_index(f32x4 s, f32x4 size) {
   }
 }
 
+// The index rule of the multi-pixel reads, which never leave the image: as
+// nearest_index, but a clamp_none index (bounded above only; a coordinate at or below
+// -1 gives a negative one) is raised to 0, which changes no index at or above 0.
+template <AddressMode M, bool Normalized>
+UNORM8_INLINE i32x4 nearest_index_inside(f32x4 s, f32x4 size) {
+  const i32x4 index = nearest_index<M, Normalized>(s, size);
+  if constexpr (M == kClampNone) {
+    return simd::max_i32(index, simd::zero_i32());
+  } else {
+    return index;
+  }
+}
+
 // Whether any lane selected by `lanes` (bit k for lane k) of a clamp index is outside.
 UNORM8_INLINE bool nearest_outside(i32x4 index, int lanes) {
   return (simd::sign_bits(index) & lanes) != 0;

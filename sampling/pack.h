@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "simd/simd.h"
+#include "sampling/constants.h"
 
 UNORM8_NAMESPACE_BEGIN
 namespace sampling {
@@ -12,25 +12,23 @@ namespace sampling {
 using simd::f32x4;
 using simd::i32x4;
 
-// The WriteConstants slots of the float packs.
+// The WriteConstants slots of the float packs, as values (a row write packs many groups
+// with them).
 struct WriteScaling {
   f32x4 clamp_max;  // writeClampMax
   f32x4 scale;      // writeScale
-};
 
-UNORM8_INLINE WriteScaling write_scaling(const void* write_constants) {
-  const char* c = static_cast<const char*>(write_constants);
-  return {simd::load_f32x4(c + WriteConstants::kWriteClampMax),
-          simd::load_f32x4(c + WriteConstants::kWriteScale)};
-}
+  UNORM8_INLINE explicit WriteScaling(const WriteSlots& w)
+      : clamp_max(w.clamp_max()), scale(w.scale()) {}
+};
 
 // The mask that sets the pad byte of an interleaved group: SSE3 takes it from padMask,
 // the other variants build it in.
-UNORM8_INLINE i32x4 group_pad_mask([[maybe_unused]] const void* write_constants) {
+UNORM8_INLINE i32x4 group_pad_mask([[maybe_unused]] const WriteSlots& w) {
 #if UNORM8_HAS_SSE41
   return simd::splat_i32(0xff);
 #else
-  return simd::load_i32x4(static_cast<const char*>(write_constants) + WriteConstants::kPadMask);
+  return w.pad_mask();
 #endif
 }
 

@@ -21,16 +21,16 @@ namespace single {
 // coord: lane 0 x; the other lanes are ignored. `row`: address of texel 0 of the row.
 // The result in (R, G, B, A) order.
 template <bool Normalized>
-UNORM8_INLINE f32x4 read_row_linear_border(const ImageDescriptor* d, f32x4 coord,
-                                           std::uintptr_t row) {
+UNORM8_INLINE f32x4 read_row_linear_border(const ImageDescriptor* d, const ReadSlots& k,
+                                           f32x4 coord, std::uintptr_t row) {
   const sampling::LinearTaps taps = sampling::linear_taps<kClamp, Normalized>(
       coord, simd::load_f32x4(d->size), simd::load_i32x4(d->maxIndex));
-  const f32x4 scale = sampling::unorm_scale(d);
+  const f32x4 scale = k.unorm_scale();
   const PlaneTaps t = plane_taps(taps);
   const bool first_outside = t.x0 < 0, second_outside = t.x1 < 0;
   if (!first_outside && !second_outside)
     return simd::rotate_lanes_down(
-        in_range_row(d, sampling::plane_address(row, 0, t.x0, 0), t.x_pair, t.wx, scale));
+        in_range_row(k, sampling::plane_address(row, 0, t.x0, 0), t.x_pair, t.wx));
   if (first_outside && second_outside) return simd::zero_f32();
   // One tap inside, one outside: the taps differ.
   return simd::rotate_lanes_down(border_row(row, 0, 0, t.x0, t.x1, true, t.wx, scale));
@@ -38,15 +38,17 @@ UNORM8_INLINE f32x4 read_row_linear_border(const ImageDescriptor* d, f32x4 coord
 
 // 1D image: row 0 of the image.
 template <bool Normalized>
-UNORM8_INLINE f32x4 read_1d_linear_border(const ImageDescriptor* d, f32x4 coord) {
-  return read_row_linear_border<Normalized>(d, coord, sampling::image_origin(d));
+UNORM8_INLINE f32x4 read_1d_linear_border(const ImageDescriptor* d, const ReadSlots& k,
+                                          f32x4 coord) {
+  return read_row_linear_border<Normalized>(d, k, coord, sampling::image_origin(d));
 }
 
 // 1D array: row 0 of the layer that the layer rule selects from lane 2.
 template <bool Normalized>
-UNORM8_INLINE f32x4 read_1d_arr_linear_border(const ImageDescriptor* d, f32x4 coord) {
-  const std::int32_t layer = sampling::array_layer(d, coord, simd::load_f32x4(d->size));
-  return read_row_linear_border<Normalized>(d, coord, sampling::layer_origin(d, layer));
+UNORM8_INLINE f32x4 read_1d_arr_linear_border(const ImageDescriptor* d, const ReadSlots& k,
+                                              f32x4 coord) {
+  const std::int32_t layer = sampling::array_layer(k, coord, simd::load_f32x4(d->size));
+  return read_row_linear_border<Normalized>(d, k, coord, sampling::layer_origin(d, layer));
 }
 
 }  // namespace single

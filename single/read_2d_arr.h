@@ -14,17 +14,17 @@ namespace single {
 
 // coord: lanes (x, y, layer); lane 3 is ignored.
 template <AddressMode M, bool Normalized, ResultKind R>
-UNORM8_INLINE auto read_2d_arr_nearest(const ImageDescriptor* d, f32x4 coord) {
-  const std::int32_t layer = sampling::array_layer(d, coord, simd::load_f32x4(d->size));
-  return read_2d_nearest<M, Normalized, R>(d, coord, sampling::layer_origin(d, layer));
+UNORM8_INLINE auto read_2d_arr_nearest(const ImageDescriptor* d, const ReadSlots& k, f32x4 coord) {
+  const std::int32_t layer = sampling::array_layer(k, coord, simd::load_f32x4(d->size));
+  return read_2d_nearest<M, Normalized, R>(d, k, coord, sampling::layer_origin(d, layer));
 }
 
 // The wrap path reads its second row only when the y taps differ (the 2D read also
 // reads it for equal taps; the results are the same).
 template <AddressMode M, bool Normalized>
-UNORM8_INLINE f32x4 read_2d_arr_linear(const ImageDescriptor* d, f32x4 coord) {
-  const std::int32_t layer = sampling::array_layer(d, coord, simd::load_f32x4(d->size));
-  return read_2d_linear<M, Normalized, true>(d, coord, sampling::layer_origin(d, layer));
+UNORM8_INLINE f32x4 read_2d_arr_linear(const ImageDescriptor* d, const ReadSlots& k, f32x4 coord) {
+  const std::int32_t layer = sampling::array_layer(k, coord, simd::load_f32x4(d->size));
+  return read_2d_linear<M, Normalized, true>(d, k, coord, sampling::layer_origin(d, layer));
 }
 
 }  // namespace single

@@ -15,15 +15,16 @@ UNORM8_NAMESPACE_BEGIN
 namespace single {
 
 using sampling::blend;
+using sampling::ReadSlots;
 using simd::f32x4;
 using simd::i32x4;
 
 // One row of the in-range path: the raw blend of the texels at `address` and 4 bytes
 // further, or, with a single x tap, the scaled texel at `address`.
-UNORM8_INLINE f32x4 in_range_row(const ImageDescriptor* d, std::uintptr_t address, bool x_pair,
-                                 f32x4 wx, f32x4 scale) {
-  return x_pair ? sampling::raw_blend_pair(d, address, wx, scale)
-                : sampling::scaled_texel(address, scale);
+UNORM8_INLINE f32x4 in_range_row(const ReadSlots& k, std::uintptr_t address, bool x_pair,
+                                 f32x4 wx) {
+  return x_pair ? sampling::raw_blend_pair(k, address, wx)
+                : sampling::scaled_texel(address, k.unorm_scale());
 }
 
 // One row of the border path: zero when row y is outside; else the scaled texels of
@@ -66,18 +67,18 @@ UNORM8_INLINE PlaneTaps plane_taps(const sampling::LinearTaps& t) {
 
 // In-range path: raw blends along x, the rows blended scaled along y.
 template <AddressMode M>
-UNORM8_INLINE f32x4 in_range_plane(const ImageDescriptor* d, std::uintptr_t plane,
-                                   const PlaneTaps& t, f32x4 scale) {
+UNORM8_INLINE f32x4 in_range_plane(const ImageDescriptor* d, const ReadSlots& k,
+                                   std::uintptr_t plane, const PlaneTaps& t) {
   const std::int64_t pitch = d->rowPitch;
   const std::uintptr_t top_address = sampling::plane_address(plane, pitch, t.x0, t.y0);
-  const f32x4 top = in_range_row(d, top_address, t.x_pair, t.wx, scale);
+  const f32x4 top = in_range_row(k, top_address, t.x_pair, t.wx);
   if (!t.y_pair) return top;
   // Repeat addresses each row from its own wrapped index (a y pair may wrap to row 0);
   // elsewhere the second row is the next one.
   const std::uintptr_t bottom_address = M == kClampRepeat
                                             ? sampling::plane_address(plane, pitch, t.x0, t.y1)
                                             : top_address + static_cast<std::uintptr_t>(pitch);
-  return blend(top, in_range_row(d, bottom_address, t.x_pair, t.wx, scale), t.wy);
+  return blend(top, in_range_row(k, bottom_address, t.x_pair, t.wx), t.wy);
 }
 
 // Border path: scaled blends, every outside texel or row zero.
@@ -123,15 +124,16 @@ UNORM8_INLINE bool wrap_path(const PlaneTaps& t) {
 // The result in (R, G, B, A) order. The wrap path reads its second row even when the y
 // taps are equal unless kWrapRowsAsNeeded (the 2D-array reads).
 template <AddressMode M, bool Normalized, bool kWrapRowsAsNeeded = false>
-UNORM8_INLINE f32x4 read_2d_linear(const ImageDescriptor* d, f32x4 coord, std::uintptr_t plane) {
+UNORM8_INLINE f32x4 read_2d_linear(const ImageDescriptor* d, const ReadSlots& k, f32x4 coord,
+                                   std::uintptr_t plane) {
   const sampling::LinearTaps taps = sampling::linear_taps<M, Normalized>(
       coord, simd::load_f32x4(d->size), simd::load_i32x4(d->maxIndex));
-  const f32x4 scale = sampling::unorm_scale(d);
+  const f32x4 scale = k.unorm_scale();
   const PlaneTaps t = plane_taps(taps);
   if (border_path<M>(taps, 0b11)) return simd::rotate_lanes_down(border_plane(d, plane, t, scale));
   if (wrap_path<M>(t))
     return simd::rotate_lanes_down(wrap_plane<!kWrapRowsAsNeeded>(d, plane, t, scale));
-  return simd::rotate_lanes_down(in_range_plane<M>(d, plane, t, scale));
+  return simd::rotate_lanes_down(in_range_plane<M>(d, k, plane, t));
 }
 
 }  // namespace single

@@ -20,22 +20,22 @@ namespace single {
 
 // coord: lanes (x, y, z); lane 3 is ignored.
 template <AddressMode M, bool Normalized, ResultKind R>
-UNORM8_INLINE auto read_3d_nearest(const ImageDescriptor* d, f32x4 coord) {
+UNORM8_INLINE auto read_3d_nearest(const ImageDescriptor* d, const ReadSlots& k, f32x4 coord) {
   const i32x4 index = sampling::nearest_index<M, Normalized>(coord, simd::load_f32x4(d->size));
   if constexpr (M == kClamp) {
     if (sampling::nearest_outside(index, 0b111)) return border_colour<R>();
   }
   const i32x4 texel = sampling::fetch_texel(sampling::pixel_address(
       d, simd::lane<0>(index), simd::lane<1>(index), simd::lane<2>(index)));
-  return sampling::convert_texel<R>(texel, d);
+  return sampling::convert_texel<R>(texel, k);
 }
 
 // coord: lanes (x, y, z); lane 3 is ignored. The result in (R, G, B, A) order.
 template <AddressMode M, bool Normalized>
-UNORM8_INLINE f32x4 read_3d_linear(const ImageDescriptor* d, f32x4 coord) {
+UNORM8_INLINE f32x4 read_3d_linear(const ImageDescriptor* d, const ReadSlots& k, f32x4 coord) {
   const sampling::LinearTaps taps = sampling::linear_taps<M, Normalized>(
       coord, simd::load_f32x4(d->size), simd::load_i32x4(d->maxIndex));
-  const f32x4 scale = sampling::unorm_scale(d);
+  const f32x4 scale = k.unorm_scale();
   const PlaneTaps t = plane_taps(taps);
   const std::int32_t z0 = simd::lane<2>(taps.i0), z1 = simd::lane<2>(taps.i1);
   const bool z_pair = z0 != z1;
@@ -61,9 +61,9 @@ UNORM8_INLINE f32x4 read_3d_linear(const ImageDescriptor* d, f32x4 coord) {
     if (!z_pair) return simd::rotate_lanes_down(p0);
     return simd::rotate_lanes_down(blend(p0, wrap_plane<false>(d, plane1, t, scale), wz));
   }
-  const f32x4 p0 = in_range_plane<M>(d, plane0, t, scale);
+  const f32x4 p0 = in_range_plane<M>(d, k, plane0, t);
   if (!z_pair) return simd::rotate_lanes_down(p0);
-  return simd::rotate_lanes_down(blend(p0, in_range_plane<M>(d, plane1, t, scale), wz));
+  return simd::rotate_lanes_down(blend(p0, in_range_plane<M>(d, k, plane1, t), wz));
 }
 
 }  // namespace single

@@ -2,12 +2,14 @@
 // clamp_none, clamp (border colour) and clamp_edge.
 #pragma once
 
+#include "sampling/sampler.h"
 #include "sampling/texel.h"
 
 UNORM8_NAMESPACE_BEGIN
 namespace single {
 
 using sampling::ImageKind;
+using sampling::ReadSlots;
 using sampling::ResultKind;
 using simd::f32x4;
 using simd::i32x4;
@@ -24,7 +26,7 @@ UNORM8_INLINE auto border_colour() {
 // coord: lanes (x, y) for 2D, (x, y, z) for 3D, (x, y, layer) for 2D arrays; other
 // lanes are ignored.
 template <ImageKind K, AddressMode M, ResultKind R>
-UNORM8_INLINE auto read_int_coord(const ImageDescriptor* d, i32x4 coord) {
+UNORM8_INLINE auto read_int_coord(const ImageDescriptor* d, const ReadSlots& k, i32x4 coord) {
   static_assert(M == kClampNone || M == kClamp || M == kClampEdge);
   constexpr bool kHasZ = K != ImageKind::k2D;
   // An array layer is clamped under every mode; it never yields the border colour.
@@ -52,7 +54,7 @@ UNORM8_INLINE auto read_int_coord(const ImageDescriptor* d, i32x4 coord) {
     address = sampling::pixel_address(d, simd::lane<0>(xy), simd::lane<1>(xy));
   }
   const i32x4 texel = sampling::fetch_texel(address);
-  return sampling::convert_texel<R>(texel, d);
+  return sampling::convert_texel<R>(texel, k);
 }
 
 }  // namespace single

@@ -54,6 +54,8 @@
   }
 
 #define UNORM8_INLINE [[gnu::always_inline]] inline
+// After the parameter list of a lambda that must be inlined like the helpers.
+#define UNORM8_LAMBDA_INLINE __attribute__((always_inline))
 
 // Symbol of an entry: "__" stem "_unorm8_1rgb_" ISA, for example
 // UNORM8_ENTRY_SYMBOL("read_2d_fi_clamp_transposed").
@@ -69,3 +71,13 @@
 #define UNORM8_ENTRY_ALIAS(ret, cname, stem, params, target_stem)                     \
   [[gnu::visibility("hidden")]] ret cname params __asm__(UNORM8_ENTRY_SYMBOL(stem)) \
       __attribute__((alias(UNORM8_ENTRY_SYMBOL(target_stem))))
+
+// The entry pair of one multi-pixel read in both result layouts: `cname` and
+// `cname`_transposed, whose bodies return impl<Interleaved, value> and
+// impl<Transposed, value> applied to `args`. The transposed entry returns the same
+// C type, its 16 floats in the transposed order.
+#define UNORM8_LAYOUT_ENTRIES(ret, cname, stem, params, impl, value, args)           \
+  UNORM8_ENTRY(ret, cname, stem, params) { return impl<Interleaved, value> args; }    \
+  UNORM8_ENTRY(ret, cname##_transposed, stem "_transposed", params) {                 \
+    return impl<Transposed, value> args;                                              \
+  }

@@ -16,7 +16,7 @@ UNORM8_INLINE std::uintptr_t address_of(const ImageDescriptor* d, int4 c) {
 }
 
 UNORM8_INLINE std::uint32_t pack(const ImageDescriptor* d, float4 colour) {
-  return sampling::pack_pixel(colour, sampling::write_scaling(d->writeConstants));
+  return sampling::pack_pixel(colour, sampling::WriteScaling(sampling::WriteSlots(d->writeConstants)));
 }
 UNORM8_INLINE std::uint32_t pack(const ImageDescriptor*, int4 colour) {
   return sampling::pack_int_pixel(reinterpret_cast<simd::i32x4>(colour));
@@ -49,7 +49,7 @@ UNORM8_ENTRY(void, convert_pixel, "convert_pixel_transposed",
              (const float* colour, void* pixel, const void* write_constants)) {
   simd::store_u32(reinterpret_cast<std::uintptr_t>(pixel),
                   sampling::pack_pixel(simd::load_f32x4_unaligned(colour),
-                                       sampling::write_scaling(write_constants)));
+                                       sampling::WriteScaling(sampling::WriteSlots(write_constants))));
 }
 
 }  // namespace write

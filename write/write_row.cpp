@@ -14,6 +14,7 @@ namespace write {
 namespace {
 
 using sampling::WriteScaling;
+using sampling::WriteSlots;
 using simd::f32x4;
 using simd::i32x4;
 
@@ -22,13 +23,13 @@ using simd::i32x4;
 struct Interleaved {
   UNORM8_INLINE static i32x4 group(const ImageDescriptor* d, f32x4 c0, f32x4 c1, f32x4 c2,
                                    f32x4 c3) {
-    return sampling::pack_group(c0, c1, c2, c3, sampling::write_scaling(d->writeConstants),
-                                sampling::group_pad_mask(d->writeConstants));
+    const WriteSlots w(d->writeConstants);
+    return sampling::pack_group(c0, c1, c2, c3, WriteScaling(w), sampling::group_pad_mask(w));
   }
 };
 struct Planar {
   UNORM8_INLINE static i32x4 group(const ImageDescriptor* d, f32x4 r, f32x4 g, f32x4 b, f32x4) {
-    return sampling::pack_planes(r, g, b, sampling::write_scaling(d->writeConstants));
+    return sampling::pack_planes(r, g, b, WriteScaling(WriteSlots(d->writeConstants)));
   }
 };
 
@@ -94,12 +95,6 @@ struct PlanarSpan {
   }
 };
 
-// Pixel (x, y) of a span, with 64-bit x and y (32-bit build: wrapping 32-bit arithmetic).
-UNORM8_INLINE std::uintptr_t span_start(const ImageDescriptor* d, std::int64_t x, std::int64_t y) {
-  return reinterpret_cast<std::uintptr_t>(d->data) + static_cast<std::uintptr_t>(x) * 4u +
-         static_cast<std::uintptr_t>(y) * static_cast<std::uintptr_t>(d->rowPitch);
-}
-
 constexpr std::uintptr_t kGroupBytes = 16;
 
 // Stores exactly pixels 0..count-1 of the run at `start`, from pixel 0 upwards: whole
@@ -144,9 +139,9 @@ UNORM8_ROW_WRITES(_transposed, "_transposed", Planar)
 UNORM8_ENTRY(std::int32_t, write_array_2d_fi, "write_array_2d_fi_clamp_none",
              (const ImageDescriptor* d, std::int64_t x, std::int64_t y, std::uint64_t count,
               const float4* colours)) {
-  const InterleavedSpan span{colours, sampling::write_scaling(d->writeConstants),
-                             sampling::group_pad_mask(d->writeConstants)};
-  write_span(span_start(d, x, y), count, span);
+  const WriteSlots w(d->writeConstants);
+  const InterleavedSpan span{colours, WriteScaling(w), sampling::group_pad_mask(w)};
+  write_span(sampling::pixel_address(d, x, y), count, span);
   return 1;
 }
 
@@ -154,8 +149,8 @@ UNORM8_ENTRY(std::int32_t, write_array_2d_fi_transposed, "write_array_2d_fi_clam
              (const ImageDescriptor* d, std::int64_t x, std::int64_t y, std::uint64_t count,
               const float* red_plane, const float* green_plane, const float* blue_plane)) {
   const PlanarSpan span{red_plane, green_plane, blue_plane,
-                        sampling::write_scaling(d->writeConstants)};
-  write_span(span_start(d, x, y), count, span);
+                        WriteScaling(WriteSlots(d->writeConstants))};
+  write_span(sampling::pixel_address(d, x, y), count, span);
   return 1;
 }
 

@@ -1,0 +1,150 @@
+// Groups of four pixels, the unit of every multi-pixel read: the 16 floats of four
+// lanes in either result layout, the fetch of four texel words, their conversion into
+// a group, weight groups and the blend.
+//
+// A fetch block is four texel words side by side (word k for lane k; a word holds the
+// pad in bits 0-7, then R, G and B). A group is the 16 floats of four lanes in the
+// layout's order: pixel-interleaved (pixel k in floats 4k..4k+3 as R, G, B, A) or
+// transposed (channel c of lane k in float 4c + k). Blends work lane-wise on groups
+// with a weight group that carries each lane's weight to its four floats.
+//
+// A layout is a policy class with:
+//   kTransposed                      which of the two it is;
+//   row_values(k, words, stride_two) a row-wise block (16 contiguous bytes, or the
+//                                    first or second columns of a stride-two row) as
+//                                    unscaled values, pad handled as the layout's
+//                                    row-wise paths need (see each class);
+//   gathered_values(k, words)        a gathered block (pads already forced), unscaled;
+//   next_columns(k, first, a, scale) the scaled texels of the 16 bytes 4 bytes past `a`,
+//                                    given `first`, the scaled texels at `a`;
+//   weights(w)                       lane k's weight spread over lane k's four floats;
+//   finish_row_wise(k, q)            the A of a group read row-wise.
+#pragma once
+
+#include <cstdint>
+#include <type_traits>
+
+#include "sampling/constants.h"
+
+UNORM8_NAMESPACE_BEGIN
+namespace sampling {
+
+using simd::f32x16;
+using simd::i32x16;
+
+// --- fetching four texel words ------------------------------------------------------
+// One 32-bit load per lane at address(std::integral_constant<int, k>) for k = 0..3, pads
+// forced to 255. Masked: a lane whose bit k is set in `outside` loads nothing and gives
+// the word 0, pad included; the others are forced as they load. Otherwise the four pads
+// are forced together once the words are packed.
+template <bool Masked, int k, class Address>
+UNORM8_INLINE std::uint32_t fetch_word(const Address& address, int outside) {
+  if constexpr (Masked) {
+    if (outside & (1 << k)) return 0;
+    return simd::load_u32(address(std::integral_constant<int, k>{})) | 0xffu;
+  } else {
+    (void)outside;
+    return simd::load_u32(address(std::integral_constant<int, k>{}));
+  }
+}
+template <bool Masked, class Address>
+UNORM8_INLINE i32x4 fetch_words(const Address& address, int outside) {
+  const i32x4 words = simd::from_words(
+      fetch_word<Masked, 0>(address, outside), fetch_word<Masked, 1>(address, outside),
+      fetch_word<Masked, 2>(address, outside), fetch_word<Masked, 3>(address, outside));
+  if constexpr (Masked) {
+    return words;
+  } else {
+    return simd::bit_or(words, simd::splat_i32(0xff));
+  }
+}
+
+// --- layouts -------------------------------------------------------------------------
+// Pixel-interleaved: pixel k = (R, G, B, pad) of word k.
+struct Interleaved {
+  static constexpr bool kTransposed = false;
+
+  UNORM8_INLINE static f32x16 pixels(i32x4 words) {
+    i32x4 p0, p1, p2, p3;
+    simd::pixel_channels(words, p0, p1, p2, p3);
+    return simd::to_f32(simd::join(p0, p1, p2, p3));
+  }
+  // A row-wise block (contiguous-row or stride-two): pad forced with byteMask.
+  UNORM8_INLINE static f32x16 row_values(const ReadSlots& k, i32x4 words, bool /*stride_two*/) {
+    return pixels(simd::bit_or(words, k.byte_mask()));
+  }
+  UNORM8_INLINE static f32x16 gathered_values(const ReadSlots&, i32x4 words) {
+    return pixels(words);
+  }
+  // The scaled second columns of a contiguous row from its scaled first columns:
+  // pixels 1-3 of those, then the texel 16 bytes past `address`, the one texel not
+  // converted yet (its pad forced with lane 3 of byteMask).
+  UNORM8_INLINE static f32x16 next_columns(const ReadSlots& k, f32x16 first,
+                                           std::uintptr_t address, f32x16 scale) {
+    const std::uint32_t pad_force = static_cast<std::uint32_t>(simd::lane<3>(k.byte_mask()));
+    const i32x4 last =
+        simd::rotate_lanes_down(simd::widen_bytes(simd::load_u32(address + 16) | pad_force));
+    const f32x4 scaled =
+        simd::mul(simd::to_f32(last), __builtin_shufflevector(scale, scale, 12, 13, 14, 15));
+    return __builtin_shufflevector(first, simd::repeat4(scaled), 4, 5, 6, 7, 8, 9, 10, 11, 12, 13,
+                                   14, 15, 16, 17, 18, 19);
+  }
+  // Each lane's weight for its pixel's four channels.
+  UNORM8_INLINE static f32x16 weights(f32x4 w) { return simd::spread4(w); }
+  UNORM8_INLINE static f32x16 finish_row_wise(const ReadSlots&, f32x16 q) { return q; }
+};
+
+// Transposed: planes R, G, B and A of the four words.
+struct Transposed {
+  static constexpr bool kTransposed = true;
+
+  // Byte c of every word (0 pad, 1 R, 2 G, 3 B) in the low byte of its lane: the gather
+  // masks, or (SSE3) shifts and byteMask.
+  template <int c>
+  UNORM8_INLINE static i32x4 channel(const ReadSlots& k, i32x4 words) {
+#if UNORM8_HAS_SSE41
+    return simd::byte_shuffle(words, k.template gather<c>());
+#else
+    if constexpr (c == 3) {
+      return simd::shift_right_u32<24>(words);
+    } else if constexpr (c == 0) {
+      return simd::bit_and(words, k.byte_mask());
+    } else {
+      return simd::bit_and(simd::shift_right_u32<8 * c>(words), k.byte_mask());
+    }
+#endif
+  }
+  // Row-wise block: R, G, B planes; no pad force, A left out (zero). The stride-two
+  // path takes B by a 24-bit shift instead of the blueGather shuffle.
+  UNORM8_INLINE static f32x16 row_values(const ReadSlots& k, i32x4 words, bool stride_two) {
+    const i32x4 blue = stride_two ? simd::shift_right_u32<24>(words) : channel<3>(k, words);
+    return simd::to_f32(
+        simd::join(channel<1>(k, words), channel<2>(k, words), blue, simd::zero_i32()));
+  }
+  // The scaled second columns of a contiguous row: the 16 bytes 4 bytes past `address`.
+  UNORM8_INLINE static f32x16 next_columns(const ReadSlots& k, f32x16, std::uintptr_t address,
+                                           f32x16 scale) {
+    return row_values(k, simd::load_i32x4_unaligned(address + 4), false) * scale;
+  }
+  // Gathered block: all four planes, A from the (forced) pad.
+  UNORM8_INLINE static f32x16 gathered_values(const ReadSlots& k, i32x4 words) {
+    return simd::to_f32(simd::join(channel<1>(k, words), channel<2>(k, words),
+                                   channel<3>(k, words), channel<0>(k, words)));
+  }
+  // Each lane's weight for its lane of every plane.
+  UNORM8_INLINE static f32x16 weights(f32x4 w) { return simd::repeat4(w); }
+  // The A plane of the row-wise paths is alphaOnes, neither loaded nor converted.
+  UNORM8_INLINE static f32x16 finish_row_wise(const ReadSlots& k, f32x16 q) {
+    return simd::with_last4(q, k.alpha_ones());
+  }
+};
+
+// --- arithmetic on groups ------------------------------------------------------------
+// a + w * (b - a): difference, product, sum, each rounded (never fused).
+UNORM8_INLINE f32x16 blend(f32x16 a, f32x16 b, f32x16 w) { return a + w * (b - a); }
+
+// unormScale for every float of a group.
+UNORM8_INLINE f32x16 scale_group(const ReadSlots& k) { return simd::repeat4(k.unorm_scale()); }
+
+}  // namespace sampling
+UNORM8_NAMESPACE_END

@@ -1,0 +1,35 @@
+// The entries of one single-pixel read in its result kinds: float and int results, and
+// the uint-result entry, which is the int-result function under its own name (every
+// value read is 0..255, so the int32 lanes are the uint32 ones):
+//   __read_<image>_<f>_<words>_transposed_unorm8_1rgb_<ISA>   float4
+//   __read_<image>_<i>_<words>_transposed_unorm8_1rgb_<ISA>   int4
+//   __read_<image>_<u>_<words>_transposed_unorm8_1rgb_<ISA>   alias of the int entry
+// `read` names a function template <SamplerBits, ResultKind> taking the descriptor, the
+// read slots and the coordinate, instantiated at `value`.
+#pragma once
+
+#include "sampling/texel.h"
+
+#define UNORM8_READ_RESULT_KINDS(image, f, i, u, words, coord_t, read, value)                   \
+  UNORM8_ENTRY(float4, read_##image##_##f##_##words, "read_" #image "_" #f "_" #words "_transposed", \
+               (const ImageDescriptor* d, coord_t coord)) {                                    \
+    return reinterpret_cast<float4>(                                                           \
+        read<value, sampling::ResultKind::kFloat>(d, sampling::ReadSlots(d), coord));          \
+  }                                                                                            \
+  UNORM8_ENTRY(int4, read_##image##_##i##_##words, "read_" #image "_" #i "_" #words "_transposed", \
+               (const ImageDescriptor* d, coord_t coord)) {                                    \
+    return reinterpret_cast<int4>(                                                             \
+        read<value, sampling::ResultKind::kInt>(d, sampling::ReadSlots(d), coord));            \
+  }                                                                                            \
+  UNORM8_ENTRY_ALIAS(int4, read_##image##_##u##_##words,                                       \
+                     "read_" #image "_" #u "_" #words "_transposed",                           \
+                     (const ImageDescriptor* d, coord_t coord),                                \
+                     "read_" #image "_" #i "_" #words "_transposed");
+
+// The float-result entry of a linear read: `read` a function template <SamplerBits>
+// taking the descriptor, the read slots and the coordinate.
+#define UNORM8_READ_FLOAT_RESULT(image, words, read, value)                                \
+  UNORM8_ENTRY(float4, read_##image##_ff_##words, "read_" #image "_ff_" #words "_transposed", \
+               (const ImageDescriptor* d, float4 coord)) {                                 \
+    return reinterpret_cast<float4>(read<value>(d, sampling::ReadSlots(d), coord));        \
+  }
