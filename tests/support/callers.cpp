@@ -271,16 +271,33 @@ constexpr std::nullptr_t read8_2d_returned = nullptr;
 
 #define U8T_CAT2(a, b) a##b
 #define U8T_CAT(a, b) U8T_CAT2(a, b)
+namespace isa = UNORM8_TEST_ISA;
 extern const Callers U8T_CAT(callers_, UNORM8_TEST_ISA) = {
-    UNORM8_TEST_ISA::read_fi_2d, UNORM8_TEST_ISA::read_ii_2d, UNORM8_TEST_ISA::read_ui_2d,
-    UNORM8_TEST_ISA::read_fi_3d, UNORM8_TEST_ISA::read_ii_3d, UNORM8_TEST_ISA::read_ui_3d,
-    UNORM8_TEST_ISA::read_ff,    UNORM8_TEST_ISA::read_if,    UNORM8_TEST_ISA::write_2d_f,
-    UNORM8_TEST_ISA::write_3d_f, UNORM8_TEST_ISA::write_2d_i, UNORM8_TEST_ISA::write_3d_i,
-    UNORM8_TEST_ISA::convert_pixel, UNORM8_TEST_ISA::write4,  UNORM8_TEST_ISA::write8,
-    UNORM8_TEST_ISA::write_array, UNORM8_TEST_ISA::write_array_t, UNORM8_TEST_ISA::write8_array_t,
-    UNORM8_TEST_ISA::read4_2d,   UNORM8_TEST_ISA::read4_2d_registers,
-    UNORM8_TEST_ISA::read4_3d,   UNORM8_TEST_ISA::read8_2d,   UNORM8_TEST_ISA::read8_2d_t,
-    UNORM8_TEST_ISA::read8_2d_returned, UNORM8_TEST_ISA::read4_3d_registers,
+    .read_fi_2d = isa::read_fi_2d,
+    .read_ii_2d = isa::read_ii_2d,
+    .read_ui_2d = isa::read_ui_2d,
+    .read_fi_3d = isa::read_fi_3d,
+    .read_ii_3d = isa::read_ii_3d,
+    .read_ui_3d = isa::read_ui_3d,
+    .read_ff = isa::read_ff,
+    .read_if = isa::read_if,
+    .write_2d_f = isa::write_2d_f,
+    .write_3d_f = isa::write_3d_f,
+    .write_2d_i = isa::write_2d_i,
+    .write_3d_i = isa::write_3d_i,
+    .convert_pixel = isa::convert_pixel,
+    .write4 = isa::write4,
+    .write8 = isa::write8,
+    .write_array = isa::write_array,
+    .write_array_t = isa::write_array_t,
+    .write8_array_t = isa::write8_array_t,
+    .read4_2d = isa::read4_2d,
+    .read4_2d_registers = isa::read4_2d_registers,
+    .read4_3d = isa::read4_3d,
+    .read8_2d = isa::read8_2d,
+    .read8_2d_t = isa::read8_2d_t,
+    .read8_2d_returned = isa::read8_2d_returned,
+    .read4_3d_registers = isa::read4_3d_registers,
 };
 
 }  // namespace u8t
