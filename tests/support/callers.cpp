@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <new>
 
 namespace u8t {
@@ -106,19 +107,24 @@ Lanes16 read4_2d(EntryPtr e, const ImageDescriptor* d, const float x[4], const f
   return lanes16(as<Read4_2DFn>(e)(d, f4(x), f4(y)));
 }
 
-// The call in assembly, on a stack of its own (below the red zone, 32-byte aligned):
-// `RegisterCall` is read through one pointer kept in a register the callee preserves.
+Lanes16 read4_3d(EntryPtr e, const ImageDescriptor* d, const float x[4], const float y[4],
+                 const float z[4]) {
+  return lanes16(as<Read4_3DFn>(e)(d, f4(x), f4(y), f4(z)));
+}
+
+// The four-wide reads made in assembly, on a stack of their own (below the red zone,
+// 32-byte aligned): `RegisterCall` is read through one pointer kept in a register the
+// callee preserves.
 struct RegisterCall {
   EntryPtr entry;
   const ImageDescriptor* d;
-  const float* x;
-  const float* y;
+  const float* coords[3];  // loaded into the first three vector registers
   float* out;
 };
 #if defined(__x86_64__)
-static_assert(offsetof(RegisterCall, d) == 8 && offsetof(RegisterCall, out) == 32);
+static_assert(offsetof(RegisterCall, d) == 8 && offsetof(RegisterCall, out) == 40);
 #else
-static_assert(offsetof(RegisterCall, d) == 4 && offsetof(RegisterCall, out) == 16);
+static_assert(offsetof(RegisterCall, d) == 4 && offsetof(RegisterCall, out) == 20);
 #endif
 
 // U8T_LOAD(reg, a): coordinate vector `reg` (0 for x, 1 for y, 2 for z) from address
@@ -137,72 +143,14 @@ static_assert(offsetof(RegisterCall, d) == 4 && offsetof(RegisterCall, out) == 1
 #define U8T_VECTOR_CLOBBERS "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7"
 #endif
 
-Lanes16 read4_2d_registers(EntryPtr e, const ImageDescriptor* d, const float x[8],
-                           const float y[8]) {
+// The descriptor as the first integer argument (on the stack in the 32-bit build),
+// x, y and z in the first three vector registers, the 16 result floats from ymm0 and
+// ymm1 (AVX) or xmm0 to xmm3.
+Lanes16 call_in_registers(EntryPtr e, const ImageDescriptor* d, const float x[8],
+                          const float y[8], const float z[8]) {
   float out[16];
-  RegisterCall call{e, d, x, y, out};
+  RegisterCall call{e, d, {x, y, z}, out};
   RegisterCall* p = &call;
-#if defined(__x86_64__)
-  asm volatile(
-      "mov %[p], %%rbx\n\t"
-      "mov %%rsp, %%r12\n\t"
-      "sub $128, %%rsp\n\t"
-      "and $-32, %%rsp\n\t"
-      "mov 16(%%rbx), %%rax\n\t" U8T_LOAD(0, "%%rax")
-      "mov 24(%%rbx), %%rax\n\t" U8T_LOAD(1, "%%rax")
-      "mov 8(%%rbx), %%rdi\n\t"
-      "call *(%%rbx)\n\t"
-      "mov 32(%%rbx), %%rax\n\t" U8T_STORE_RESULT("%%rax")
-      "mov %%r12, %%rsp\n\t"
-      :
-      : [p] "m"(p)
-      : "rax", "rbx", "rcx", "rdx", "rsi", "rdi", "r8", "r9", "r10", "r11", "r12", "memory",
-        "cc", U8T_VECTOR_CLOBBERS, "xmm8", "xmm9", "xmm10", "xmm11", "xmm12", "xmm13", "xmm14",
-        "xmm15");
-#else
-  asm volatile(
-      "mov %[p], %%esi\n\t"
-      "mov %%esp, %%edi\n\t"
-      "and $-32, %%esp\n\t"
-      "sub $12, %%esp\n\t"
-      "mov 8(%%esi), %%eax\n\t" U8T_LOAD(0, "%%eax")
-      "mov 12(%%esi), %%eax\n\t" U8T_LOAD(1, "%%eax")
-      "pushl 4(%%esi)\n\t"
-      "call *(%%esi)\n\t"
-      "mov 16(%%esi), %%eax\n\t" U8T_STORE_RESULT("%%eax")
-      "mov %%edi, %%esp\n\t"
-      :
-      : [p] "m"(p)
-      : "eax", "ecx", "edx", "esi", "edi", "memory", "cc", U8T_VECTOR_CLOBBERS);
-#endif
-  Lanes16 result;
-  std::memcpy(&result, out, sizeof result);
-  return result;
-}
-
-Lanes16 read4_3d(EntryPtr e, const ImageDescriptor* d, const float x[4], const float y[4],
-                 const float z[4]) {
-  return lanes16(as<Read4_3DFn>(e)(d, f4(x), f4(y), f4(z)));
-}
-
-// As read4_2d_registers, with a third coordinate vector.
-struct RegisterCall3D {
-  EntryPtr entry;
-  const ImageDescriptor* d;
-  const float* coords[3];
-  float* out;
-};
-#if defined(__x86_64__)
-static_assert(offsetof(RegisterCall3D, d) == 8 && offsetof(RegisterCall3D, out) == 40);
-#else
-static_assert(offsetof(RegisterCall3D, d) == 4 && offsetof(RegisterCall3D, out) == 20);
-#endif
-
-Lanes16 read4_3d_registers(EntryPtr e, const ImageDescriptor* d, const float x[8],
-                           const float y[8], const float z[8]) {
-  float out[16];
-  RegisterCall3D call{e, d, {x, y, z}, out};
-  RegisterCall3D* p = &call;
 #if defined(__x86_64__)
   asm volatile(
       "mov %[p], %%rbx\n\t"
@@ -241,6 +189,18 @@ Lanes16 read4_3d_registers(EntryPtr e, const ImageDescriptor* d, const float x[8
   Lanes16 result;
   std::memcpy(&result, out, sizeof result);
   return result;
+}
+
+// The 2D reads take no third vector: NaN there shows any use of it.
+Lanes16 read4_2d_registers(EntryPtr e, const ImageDescriptor* d, const float x[8],
+                           const float y[8]) {
+  constexpr float n = std::numeric_limits<float>::quiet_NaN();
+  static const float unused[8] = {n, n, n, n, n, n, n, n};
+  return call_in_registers(e, d, x, y, unused);
+}
+Lanes16 read4_3d_registers(EntryPtr e, const ImageDescriptor* d, const float x[8],
+                           const float y[8], const float z[8]) {
+  return call_in_registers(e, d, x, y, z);
 }
 #undef U8T_LOAD
 #undef U8T_STORE_RESULT
