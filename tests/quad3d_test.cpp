@@ -6,9 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
-#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -38,11 +36,14 @@ namespace slots = unorm8_1rgb::slots;
 constexpr SamplerBits kSamplers[] = {0x00, 0x01, 0x02, 0x08, 0x09, 0x0A, 0x0B, 0x0C,
                                      0x10, 0x11, 0x12, 0x18, 0x19, 0x1A, 0x1B, 0x1C};
 
+unorm8_1rgb::EntryPtr entry(const Variant& v, Layout l, SamplerBits s) {
+  return l == Layout::kTransposed ? v.transposed[slots::kRead4_3D_T + s]
+                                  : v.table[slots::kRead4_3D + s];
+}
+
 Lanes16 read4(const Variant& v, Layout l, SamplerBits s, const ImageDescriptor& d,
               const float x[4], const float y[4], const float z[4]) {
-  const unorm8_1rgb::EntryPtr e = l == Layout::kTransposed ? v.transposed[slots::kRead4_3D_T + s]
-                                                           : v.table[slots::kRead4_3D + s];
-  return v.call->read4_3d(e, &d, x, y, z);
+  return v.call->read4_3d(entry(v, l, s), &d, x, y, z);
 }
 
 Lanes16 model(const Variant& v, Layout l, SamplerBits s, const ImageDescriptor& d,
@@ -391,10 +392,8 @@ TEST_P(Quad3D, ResultRegisters) {
       for (int axis = 0; axis < 3; ++axis)
         for (int k = 0; k < 4; ++k)
           if (is_normalized(s)) wide[axis][k] /= d.size[axis];
-      const unorm8_1rgb::EntryPtr e = l == Layout::kTransposed
-                                          ? v.transposed[slots::kRead4_3D_T + s]
-                                          : v.table[slots::kRead4_3D + s];
-      const Lanes16 got = v.call->read4_3d_registers(e, &d, wide[0], wide[1], wide[2]);
+      const Lanes16 got =
+          v.call->read4_3d_registers(entry(v, l, s), &d, wide[0], wide[1], wide[2]);
       U8T_EXPECT_QUAD(got, model(v, l, s, d, image, wide[0], wide[1], wide[2]),
                       show_call(s, l, wide[0], wide[1], wide[2]));
     }
