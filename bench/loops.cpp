@@ -109,14 +109,15 @@ std::uint32_t read_2d_by_four(EntryPtr e, const ImageDescriptor* d, const float*
 
 #define U8B_CAT2(a, b) a##b
 #define U8B_CAT(a, b) U8B_CAT2(a, b)
+namespace isa = UNORM8_BENCH_ISA;
 extern const Loops U8B_CAT(loops_, UNORM8_BENCH_ISA) = {
-    UNORM8_BENCH_ISA::read_fi_2d,
-    UNORM8_BENCH_ISA::read_ff,
-    UNORM8_BENCH_ISA::write_2d_f,
-    UNORM8_BENCH_ISA::read4_3d,
-    UNORM8_BENCH_ISA::read_3d_by_four,
-    UNORM8_BENCH_ISA::read4_2d,
-    UNORM8_BENCH_ISA::read_2d_by_four,
+    .read_fi_2d = isa::read_fi_2d,
+    .read_ff = isa::read_ff,
+    .write_2d_f = isa::write_2d_f,
+    .read4_3d = isa::read4_3d,
+    .read_3d_by_four = isa::read_3d_by_four,
+    .read4_2d = isa::read4_2d,
+    .read_2d_by_four = isa::read_2d_by_four,
 };
 
 }  // namespace u8b

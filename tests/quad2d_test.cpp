@@ -6,9 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
-#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,7 +15,9 @@
 #include "support/image.h"
 #include "support/records.h"
 #include "support/reference.h"
+#include "support/quad_checks.h"
 #include "support/quad_layouts.h"
+#include "support/random_coords.h"
 #include "support/reference_quad.h"
 #include "support/reference_sampling.h"
 #include "support/variants.h"
@@ -45,43 +45,6 @@ Lanes16 read4(const Variant& v, Layout l, SamplerBits s, const ImageDescriptor& 
 ref::QuadResult model(const Variant& v, Layout l, SamplerBits s, const ImageDescriptor& d,
                       const GuardedImage& image, const float x[4], const float y[4]) {
   return ref::read4_2d(d, image, s, l == Layout::kTransposed, x, y, v.isa);
-}
-
-// Channel c (R, G, B, A) of pixel k.
-std::uint32_t channel(const Lanes16& q, Layout l, int k, int c) {
-  return q.bits[l == Layout::kTransposed ? 4 * c + k : 4 * k + c];
-}
-
-// Bit for bit, but that any NaN equals any NaN: which NaN a NaN lane holds depends on
-// the order in which the compiler puts the operands of an operation.
-bool same_value(std::uint32_t a, std::uint32_t b) {
-  return a == b || (std::isnan(as_float(a)) && std::isnan(as_float(b)));
-}
-bool same(const Lanes16& a, const Lanes16& b) {
-  for (int i = 0; i < 16; ++i)
-    if (!same_value(a.bits[i], b.bits[i])) return false;
-  return true;
-}
-
-std::string show(const Lanes16& q) {
-  std::string s;
-  for (int i = 0; i < 16; ++i) {
-    char buf[40];
-    const char* separator = i == 0 ? "" : i % 4 ? " " : " | ";
-    std::snprintf(buf, sizeof buf, "%s%.9g[%08x]", separator, double(as_float(q.bits[i])),
-                  q.bits[i]);
-    s += buf;
-  }
-  return s;
-}
-
-std::string show_call(SamplerBits s, Layout l, const float x[4], const float y[4]) {
-  char buf[320];
-  std::snprintf(buf, sizeof buf,
-                "sampler 0x%02x %s x (%.9g, %.9g, %.9g, %.9g) y (%.9g, %.9g, %.9g, %.9g)",
-                unsigned(s), name_of(l), double(x[0]), double(x[1]), double(x[2]), double(x[3]),
-                double(y[0]), double(y[1]), double(y[2]), double(y[3]));
-  return buf;
 }
 
 // The standard colour of texel (x, y): (R, G, B, 1.0) scaled by unormScale.
@@ -669,9 +632,6 @@ TEST_P(Quad2D, RowLoadsTouchTheImageEnds) {
 // ---------------------------------------------------------------------------------
 // Eight-wide reads.
 
-void random_quad(std::mt19937& rng, const ImageDescriptor& d, bool normalized, float x[4],
-                 float y[4]);
-
 // The eight-wide read into `result` (128 bytes); then the 32 floats the two four-wide
 // reads of lanes 0-3 and 4-7 give, in the octet layout.
 void read8(const Variant& v, Layout l, SamplerBits s, const ImageDescriptor& d, const float x[8],
@@ -779,72 +739,27 @@ INSTANTIATE_TEST_SUITE_P(Variants, Quad2D, ::testing::ValuesIn(variants()),
 //   (from integer conversions) makes the two taps unequal and the weight infinite, so
 //   the lane is NaN; the rounding instruction keeps the taps equal and the weight NaN,
 //   so the lane is (0, 0, 0, 0) when the call leaves that axis' blend out, else NaN.
+//   This is sse3_may_differ, the rule of the single-pixel reads, applied lane by lane.
 // Not differences: the repeat and mirrored-repeat reads fold every coordinate the same
 // way in all variants (SSE3 included beyond +-2^31 and +-2^32), and NaN and the
 // infinities read inside the image there; clamp_edge clamps before any floor.
-struct VariantDifference {
-  const char* what;
-  bool (*applies)(SamplerBits s, float nx, float ny);
-};
-const VariantDifference kVariantDifferences[] = {
-    {"bilinear border colour, infinite texel-space coordinate",
-     [](SamplerBits s, float nx, float ny) {
-       return is_linear(s) && mode_of(s) == unorm8_1rgb::kClamp &&
-              (std::isinf(nx) || std::isinf(ny));
-     }},
-};
-
-// Bit k: lane k may differ between SSE3 and the other variants.
-int lanes_that_may_differ(SamplerBits s, const ImageDescriptor& d, const float x[4],
-                          const float y[4]) {
-  int lanes = 0;
-  for (int k = 0; k < 4; ++k) {
-    const float nx = is_normalized(s) ? d.size[0] * x[k] : x[k];
-    const float ny = is_normalized(s) ? d.size[1] * y[k] : y[k];
-    for (const VariantDifference& diff : kVariantDifferences)
-      if (diff.applies(s, nx, ny)) lanes |= 1 << k;
-  }
-  return lanes;
-}
-
-bool same_lanes(const Lanes16& a, const Lanes16& b, Layout l, int skip_lanes) {
-  for (int k = 0; k < 4; ++k)
-    for (int c = 0; c < 4; ++c)
-      if (!(skip_lanes & (1 << k)) && !same_value(channel(a, l, k, c), channel(b, l, k, c)))
-        return false;
-  return true;
-}
 
 // Every entry of `samplers` at (x, y): against the model in every variant and layout,
-// the layouts against each other, the variants against each other.
+// the layouts against each other, the variants against each other but where the rule
+// above lets SSE3 differ.
 void check_quad(const ImageDescriptor& d, const GuardedImage& image,
                 const std::vector<SamplerBits>& samplers, const float x[4], const float y[4]) {
-  for (SamplerBits s : samplers) {
-    Lanes16 by[3][2];
-    bool have[3] = {};
-    for (const Variant& v : variants()) {
-      if (!v.supported()) continue;
-      const int at = static_cast<int>(v.isa);
-      have[at] = true;
-      for (Layout l : kLayouts) {
-        Lanes16& got = by[at][static_cast<int>(l)];
-        got = read4(v, l, s, d, x, y);
+  check_quads_at(
+      samplers, [&](const Variant& v, Layout l, SamplerBits s) { return read4(v, l, s, d, x, y); },
+      [&](const Variant& v, Layout l, SamplerBits s) {
         const ref::QuadResult want = model(v, l, s, d, image, x, y);
-        ASSERT_TRUE(same(got, want.values))
-            << v.name << " " << show_call(s, l, x, y) << " (" << ref::to_string(want.path)
-            << ")\n  got  " << show(got) << "\n  want " << show(want.values);
-      }
-      ASSERT_TRUE(same(by[at][0], ref::transpose(by[at][1])))
-          << v.name << " layouts differ: " << show_call(s, Layout::kInterleaved, x, y);
-    }
-    const int may_differ = lanes_that_may_differ(s, d, x, y);
-    for (int a = 0; a < 3; ++a)
-      for (int b = a + 1; b < 3; ++b)
-        if (have[a] && have[b])
-          ASSERT_TRUE(same_lanes(by[a][0], by[b][0], Layout::kInterleaved, a == 0 ? may_differ : 0))
-              << variants()[a].name << " and " << variants()[b].name
-              << " differ: " << show_call(s, Layout::kInterleaved, x, y);
-  }
+        return ModelQuad{want.values, ref::to_string(want.path)};
+      },
+      [&](SamplerBits s, int k) {
+        const float lane[4] = {x[k], y[k], 0.0f, 0.0f};
+        return sse3_may_differ(s, lane, d, 2);
+      },
+      [&](SamplerBits s, Layout l) { return show_call(s, l, x, y); });
 }
 
 // The variants side by side where their instructions could tell them apart. AVX10 always
@@ -922,101 +837,6 @@ TEST(Quad2DVariants, AgreeExceptWhereStated) {
             EXPECT_TRUE(all_nan(a, l, k) && all_nan(b, l, k)) << show(a) << "\n" << show(b);
             break;
         }
-    }
-}
-
-const float kWild[] = {
-    kNaN,          kInf,    -kInf,    0.0f,        -0.0f,         3.0e9f,         -3.0e9f,
-    4294967296.0f, 3.0e38f, -3.0e38f, 16777218.0f, 8388609.0f,    -8388609.5f,    1.0e-45f,
-    -1.0e-10f,     0.5f,    1.0f,     -1.0f,       2147483520.0f, -2147483648.0f, -9.31322575e-10f};
-
-// A coordinate in texel space near or across the image (or wild), for an axis of
-// `extent` texels.
-float random_texel_coord(std::mt19937& rng, float extent) {
-  std::uniform_real_distribution<float> near(-2.0f, extent + 2.0f);
-  const unsigned whole = static_cast<unsigned>(extent);
-  switch (rng() % 8) {
-    case 0:
-      return kWild[rng() % (sizeof kWild / sizeof kWild[0])];
-    case 1:  // whole and half texels, from -2 to extent + 2
-      return static_cast<float>(static_cast<int>(rng() % (2 * whole + 9)) - 4) / 2;
-    case 2:
-      return std::uniform_real_distribution<float>(-3 * extent, 4 * extent)(rng);
-    case 3:  // just around a texel boundary or centre
-      return std::nextafter(static_cast<float>(rng() % (2 * whole + 2)) / 2,
-                            rng() % 2 ? kInf : -kInf);
-    default:
-      return near(rng);
-  }
-}
-
-// A lane position for the start of an arrangement spanning `span` texels: mostly a
-// whole texel inside the image plus a fraction that puts it on a texel centre, an
-// edge or between, now and then anywhere (wild values included).
-float random_start(std::mt19937& rng, float extent, float span) {
-  if (rng() % 4 == 0) return random_texel_coord(rng, extent);
-  const float fractions[] = {0.5f, 0.0f, 0.25f, 0.8f, 0.49999997f, 0.50000006f};
-  const float room = extent > span ? extent - span + 1 : 1;
-  const float whole = static_cast<float>(rng() % static_cast<unsigned>(room));
-  const float fraction =
-      rng() % 3 ? fractions[rng() % 6] : std::uniform_real_distribution<float>(0.0f, 1.0f)(rng);
-  return whole + fraction;
-}
-
-// Four lanes in one of the arrangements the fetch paths look for: a run of consecutive
-// or every-second columns (ascending or descending), one coordinate four times,
-// consecutive columns with a fraction of their own, or scattered lanes; the rows
-// shared, the same row pair with fractions of their own, or scattered; now and then
-// one lane replaced by a wild value. Normalized samplers get the same arrangement
-// divided by the extents.
-void random_quad(std::mt19937& rng, const ImageDescriptor& d, bool normalized, float x[4],
-                 float y[4]) {
-  const float w = d.size[0], h = d.size[1];
-  const int columns = static_cast<int>(rng() % 6), rows = static_cast<int>(rng() % 4);
-  const float x0 = random_start(rng, w, columns == 1 ? 8 : 4);
-  const float y0 = random_start(rng, h, 1);
-  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-  for (int k = 0; k < 4; ++k) {
-    const float fk = static_cast<float>(k);
-    switch (columns) {
-      case 0:
-        x[k] = x0 + fk;
-        break;
-      case 1:
-        x[k] = x0 + 2 * fk;
-        break;
-      case 2:
-        x[k] = x0 - fk;
-        break;
-      case 3:
-        x[k] = x0;
-        break;
-      case 4:
-        x[k] = std::floor(x0) + fk + unit(rng);
-        break;
-      default:
-        x[k] = random_texel_coord(rng, w);
-        break;
-    }
-    switch (rows) {
-      case 0:
-      case 1:
-        y[k] = y0;
-        break;
-      case 2:
-        y[k] = std::floor(y0) + unit(rng);
-        break;
-      default:
-        y[k] = random_texel_coord(rng, h);
-        break;
-    }
-  }
-  if (rng() % 8 == 0)
-    (rng() % 2 ? x : y)[rng() % 4] = kWild[rng() % (sizeof kWild / sizeof kWild[0])];
-  if (normalized)
-    for (int k = 0; k < 4; ++k) {
-      x[k] /= w;
-      y[k] /= h;
     }
 }
 

@@ -6,9 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
-#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,7 +15,9 @@
 #include "support/image.h"
 #include "support/records.h"
 #include "support/reference.h"
+#include "support/quad_checks.h"
 #include "support/quad_layouts.h"
+#include "support/random_coords.h"
 #include "support/reference_quad3d.h"
 #include "support/variants.h"
 
@@ -36,54 +36,20 @@ namespace slots = unorm8_1rgb::slots;
 constexpr SamplerBits kSamplers[] = {0x00, 0x01, 0x02, 0x08, 0x09, 0x0A, 0x0B, 0x0C,
                                      0x10, 0x11, 0x12, 0x18, 0x19, 0x1A, 0x1B, 0x1C};
 
+unorm8_1rgb::EntryPtr entry(const Variant& v, Layout l, SamplerBits s) {
+  return l == Layout::kTransposed ? v.transposed[slots::kRead4_3D_T + s]
+                                  : v.table[slots::kRead4_3D + s];
+}
+
 Lanes16 read4(const Variant& v, Layout l, SamplerBits s, const ImageDescriptor& d,
               const float x[4], const float y[4], const float z[4]) {
-  const unorm8_1rgb::EntryPtr e = l == Layout::kTransposed ? v.transposed[slots::kRead4_3D_T + s]
-                                                           : v.table[slots::kRead4_3D + s];
-  return v.call->read4_3d(e, &d, x, y, z);
+  return v.call->read4_3d(entry(v, l, s), &d, x, y, z);
 }
 
 Lanes16 model(const Variant& v, Layout l, SamplerBits s, const ImageDescriptor& d,
               const GuardedImage& image, const float x[4], const float y[4], const float z[4]) {
   return ref::read4_3d(d, image, s, l == Layout::kTransposed, x, y, z, v.isa);
 }
-
-// Channel c (R, G, B, A) of pixel k.
-std::uint32_t& channel(Lanes16& q, Layout l, int k, int c) {
-  return q.bits[l == Layout::kTransposed ? 4 * c + k : 4 * k + c];
-}
-void set_pixel(Lanes16& q, Layout l, int k, const Lanes4& colour) {
-  for (int c = 0; c < 4; ++c) channel(q, l, k, c) = colour.bits[c];
-}
-
-std::string show(const Lanes16& q) {
-  std::string s;
-  for (int k = 0; k < 16; ++k) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%s%.9g", k % 4 ? " " : k ? " | " : "",
-                  double(as_float(q.bits[k])));
-    s += buf;
-  }
-  return s;
-}
-std::string show_call(SamplerBits s, Layout l, const float x[4], const float y[4],
-                      const float z[4]) {
-  std::string out = "sampler 0x";
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%02x %s at", unsigned(s),
-                l == Layout::kTransposed ? "transposed" : "interleaved");
-  out += buf;
-  for (int k = 0; k < 4; ++k) {
-    std::snprintf(buf, sizeof buf, " (%.9g, %.9g, %.9g)", double(x[k]), double(y[k]),
-                  double(z[k]));
-    out += buf;
-  }
-  return out;
-}
-
-#define U8T_EXPECT_QUAD(got, want, what)                                                 \
-  EXPECT_TRUE(ref::same_values(got, want)) << what << "\n  got  " << show(got) << "\n  want " \
-                                           << show(want)
 
 // The lanes of maxIndex and size that no entry reads hold junk.
 ImageDescriptor describe3d(const GuardedImage& image) {
@@ -268,8 +234,9 @@ TEST_P(Quad3D, TrilinearBorderFades) {
 // around the image (within the caller's limits under clamp_none), often on texel
 // centres and faces, so that weights of 0 and single-texel axes occur.
 
+// A coordinate for sampler s on an axis of `size` texels, within the caller's limits
+// under clamp_none: trilinear reads inside [0.5, S - 0.5], nearest ones above -1.
 float random_coordinate(std::mt19937& rng, SamplerBits s, float size) {
-  const bool n = is_normalized(s);
   const AddressMode mode = mode_of(s);
   float lo = -1.5f, hi = size + 1.5f;  // texel space
   if (mode == kClampNone) {
@@ -280,19 +247,28 @@ float random_coordinate(std::mt19937& rng, SamplerBits s, float size) {
   } else if (mode == kClampRepeat || mode == kClampMirroredRepeat) {
     lo = -3.0f * size, hi = 3.0f * size;
   }
-  float t;
-  if (rng() % 3 == 0) {  // a multiple of half a texel
-    const int steps = static_cast<int>(2 * (hi - lo));
-    t = std::ceil(2 * lo) / 2 + static_cast<float>(rng() % (steps + 1)) / 2;
-    if (t > hi) t = hi;
-  } else {
-    t = std::uniform_real_distribution<float>(lo, hi)(rng);
-  }
-  if (mode == kClampNone && is_linear(s) && n) {
+  float t = random_in(rng, lo, hi);
+  if (mode == kClampNone && is_linear(s) && is_normalized(s)) {
     // S * (t / S) may round just outside [0.5, S - 0.5].
     t = std::fmin(std::fmax(t, 0.5f + 1e-3f), size - 0.5f - 1e-3f);
   }
-  return n ? t / size : t;
+  return is_normalized(s) ? t / size : t;
+}
+
+// Four lanes on each axis of d, each drawn by draw(rng, s, size of the axis).
+using Draw = float (*)(std::mt19937&, SamplerBits, float);
+void draw_lanes(std::mt19937& rng, SamplerBits s, const ImageDescriptor& d, Draw draw,
+                float c[3][4]) {
+  for (int axis = 0; axis < 3; ++axis)
+    for (int k = 0; k < 4; ++k) c[axis][k] = draw(rng, s, d.size[axis]);
+}
+
+// Both layouts of the entry against the model at the lanes c.
+void expect_model(const Variant& v, SamplerBits s, const ImageDescriptor& d,
+                  const GuardedImage& image, const float c[3][4]) {
+  for (Layout l : kLayouts)
+    U8T_EXPECT_QUAD(read4(v, l, s, d, c[0], c[1], c[2]), model(v, l, s, d, image, c[0], c[1], c[2]),
+                    show_call(s, l, c[0], c[1], c[2]));
 }
 
 TEST_P(Quad3D, ModelOnRandomCoordinates) {
@@ -305,13 +281,8 @@ TEST_P(Quad3D, ModelOnRandomCoordinates) {
   for (SamplerBits s : kSamplers) {
     for (int call = 0; call < 300; ++call) {
       float c[3][4];
-      for (int axis = 0; axis < 3; ++axis)
-        for (int k = 0; k < 4; ++k) c[axis][k] = random_coordinate(rng, s, d.size[axis]);
-      for (Layout l : kLayouts) {
-        const Lanes16 got = read4(v, l, s, d, c[0], c[1], c[2]);
-        U8T_EXPECT_QUAD(got, model(v, l, s, d, image, c[0], c[1], c[2]),
-                        show_call(s, l, c[0], c[1], c[2]));
-      }
+      draw_lanes(rng, s, d, random_coordinate, c);
+      expect_model(v, s, d, image, c);
     }
   }
 }
@@ -322,21 +293,8 @@ TEST_P(Quad3D, ModelOnRandomCoordinates) {
 // returns what the model gives, NaN for NaN. The values include the ends of the
 // ranges in which the SSE3 variant forms floor and rint by integer conversion.
 
-const float kWild[] = {
-    kNaN, kInf, -kInf, 3.0e9f, -3.0e9f, 1.0e30f, -1.0e30f, 1.0e38f, -1.0e-30f, -0.0f,
-    2147483520.0f,   // 2^31 - 128
-    2147483648.0f,   // 2^31
-    -2147483648.0f,  // -2^31
-    -2147483904.0f,  // -2^31 - 256
-    4294967040.0f,   // 2^32 - 256
-    4294967296.0f,   // 2^32
-    -4294967296.0f,  // -2^32
-    -4294967808.0f,  // -2^32 - 512
-    16777216.0f, 8388609.0f, -0.5f, 0.49999997f, 0.0f, 1.0f, 2.5f, 4.5f, 5.0f, 5.5f,
-};
-
 float wild_or_plain(std::mt19937& rng, SamplerBits s, float size) {
-  if (rng() % 2) return kWild[rng() % std::size(kWild)];
+  if (rng() % 2) return kWild[rng() % kWildCount];
   return random_coordinate(rng, s, size);
 }
 
@@ -353,13 +311,8 @@ TEST_P(Quad3D, WildCoordinatesOnGuardedImages) {
         if (mode_of(s) == kClampNone) continue;
         for (int call = 0; call < 200; ++call) {
           float c[3][4];
-          for (int axis = 0; axis < 3; ++axis)
-            for (int k = 0; k < 4; ++k) c[axis][k] = wild_or_plain(rng, s, d.size[axis]);
-          for (Layout l : kLayouts) {
-            const Lanes16 got = read4(v, l, s, d, c[0], c[1], c[2]);
-            U8T_EXPECT_QUAD(got, model(v, l, s, d, image, c[0], c[1], c[2]),
-                            show_call(s, l, c[0], c[1], c[2]));
-          }
+          draw_lanes(rng, s, d, wild_or_plain, c);
+          expect_model(v, s, d, image, c);
         }
       }
     }
@@ -380,7 +333,7 @@ TEST_P(Quad3D, ClampNoneOutsideItsLimitsReadsInside) {
       for (int call = 0; call < 100; ++call) {
         float c[3][4];
         for (auto& axis : c)
-          for (float& value : axis) value = rng() % 2 ? kWild[rng() % std::size(kWild)] : -7.0f;
+          for (float& value : axis) value = rng() % 2 ? kWild[rng() % kWildCount] : -7.0f;
         for (Layout l : kLayouts) (void)read4(v, l, s, d, c[0], c[1], c[2]);
       }
     }
@@ -403,10 +356,7 @@ TEST_P(Quad3D, LanesAndPitches) {
   for (SamplerBits s : kSamplers) {
     for (int call = 0; call < 40; ++call) {
       float c[3][4], r[3][4];
-      for (int axis = 0; axis < 3; ++axis)
-        for (int k = 0; k < 4; ++k)
-          c[axis][k] = mode_of(s) == kClampNone ? random_coordinate(rng, s, d.size[axis])
-                                                : wild_or_plain(rng, s, d.size[axis]);
+      draw_lanes(rng, s, d, mode_of(s) == kClampNone ? random_coordinate : wild_or_plain, c);
       for (int axis = 0; axis < 3; ++axis)
         for (int k = 0; k < 4; ++k) r[axis][k] = c[axis][(k + 1) % 4];
       for (Layout l : kLayouts) {
@@ -442,10 +392,8 @@ TEST_P(Quad3D, ResultRegisters) {
       for (int axis = 0; axis < 3; ++axis)
         for (int k = 0; k < 4; ++k)
           if (is_normalized(s)) wide[axis][k] /= d.size[axis];
-      const unorm8_1rgb::EntryPtr e = l == Layout::kTransposed
-                                          ? v.transposed[slots::kRead4_3D_T + s]
-                                          : v.table[slots::kRead4_3D + s];
-      const Lanes16 got = v.call->read4_3d_registers(e, &d, wide[0], wide[1], wide[2]);
+      const Lanes16 got =
+          v.call->read4_3d_registers(entry(v, l, s), &d, wide[0], wide[1], wide[2]);
       U8T_EXPECT_QUAD(got, model(v, l, s, d, image, wide[0], wide[1], wide[2]),
                       show_call(s, l, wide[0], wide[1], wide[2]));
     }
@@ -454,8 +402,9 @@ TEST_P(Quad3D, ResultRegisters) {
 INSTANTIATE_TEST_SUITE_P(Variants, Quad3D, ::testing::ValuesIn(variants()),
                          [](const auto& info) { return variant_name(info.param); });
 
-// The variants and the two layouts return the same 16 values (NaN for NaN) for the
-// same coordinates, wild ones included, under every mode but clamp_none.
+// The variants and the two layouts return the same 16 values (NaN for NaN), those of
+// the model, for the same coordinates, wild ones included, under every mode but
+// clamp_none.
 TEST(Quad3DAgreement, VariantsAndLayouts) {
   GuardedImage image(padded(5, 4, 3));
   image.fill_random(13);
@@ -465,26 +414,19 @@ TEST(Quad3DAgreement, VariantsAndLayouts) {
     if (mode_of(s) == kClampNone) continue;
     for (int call = 0; call < 200; ++call) {
       float c[3][4];
-      for (int axis = 0; axis < 3; ++axis)
-        for (int k = 0; k < 4; ++k) c[axis][k] = wild_or_plain(rng, s, d.size[axis]);
-      const char* first_name = nullptr;
-      Lanes16 first{};
-      for (const Variant& v : variants()) {
-        if (!v.supported()) continue;
-        for (Layout l : kLayouts) {
-          Lanes16 got = read4(v, l, s, d, c[0], c[1], c[2]);
-          Lanes16 interleaved;
-          for (int k = 0; k < 4; ++k)
-            for (int ch = 0; ch < 4; ++ch) interleaved.bits[4 * k + ch] = channel(got, l, k, ch);
-          if (!first_name) {
-            first = interleaved;
-            first_name = v.name;
-          }
-          U8T_EXPECT_QUAD(interleaved, first,
-                          v.name << " against " << first_name << ": "
-                                 << show_call(s, l, c[0], c[1], c[2]));
-        }
-      }
+      draw_lanes(rng, s, d, wild_or_plain, c);
+      const SamplerBits sampler[] = {s};
+      check_quads_at(
+          sampler,
+          [&](const Variant& v, Layout l, SamplerBits s) {
+            return read4(v, l, s, d, c[0], c[1], c[2]);
+          },
+          [&](const Variant& v, Layout l, SamplerBits s) {
+            return ModelQuad{model(v, l, s, d, image, c[0], c[1], c[2])};
+          },
+          [](SamplerBits, int) { return false; },
+          [&](SamplerBits s, Layout l) { return show_call(s, l, c[0], c[1], c[2]); });
+      if (HasFatalFailure()) return;
     }
   }
 }

@@ -293,8 +293,10 @@ TEST_P(Read2D, LinearClampNoneStaysInside) {
 // The model on random and wild coordinates, on guarded images touching either end;
 // the variants agree with each other.
 
-// The 2D tests draw their wild values from the first 21 of kWild (all but -2^33).
-const std::span<const float> kWild2D(kWild, 21);
+// The 2D tests draw from every wild value but those of kNotWild2D (the other
+// float-coordinate tests take them all).
+const float kNotWild2D[] = {-8589934592.0f};  // -2^33
+const std::vector<float> kWild2D = wild_values_except(kNotWild2D);
 
 // Padded rows where the pitch is given.
 const ImageShape kShapes[] = {{1, 1, 1}, {4, 4, 1, 4 * 4 + 8, 0}, {5, 3, 1, 4 * 5 + 12, 0},
@@ -324,7 +326,8 @@ TEST(Read2DModel, RandomCoordinates) {
         // Lanes 2 and 3 carry garbage, NaN included.
         const float coord[4] = {random_lane(rng, d.size[0], normalized, kWild2D),
                                 random_lane(rng, d.size[1], normalized, kWild2D),
-                                kWild2D[rng() % 4], random_lane(rng, 3.0f, false, kWild2D)};
+                                kGarbage[rng() % std::size(kGarbage)],
+                                random_lane(rng, 3.0f, false, kWild2D)};
         check_all_entries(d, image, coord);
         if (HasFatalFailure()) return;
       }

@@ -286,7 +286,8 @@ TEST(Read3DModel, RandomCoordinates) {
         const bool normalized = rng() % 2;
         const float coord[4] = {random_lane(rng, d.size[0], normalized),
                                 random_lane(rng, d.size[1], normalized),
-                                random_lane(rng, d.size[2], normalized), kWild[rng() % 4]};
+                                random_lane(rng, d.size[2], normalized),
+                                kGarbage[rng() % std::size(kGarbage)]};
         check_all_entries(d, image, coord);
         if (HasFatalFailure()) return;
       }

@@ -145,7 +145,8 @@ TEST(ReadArrayModel, RandomCoordinates) {
         const bool normalized = rng() % 2;
         const float coord[4] = {random_lane(rng, d.size[0], normalized),
                                 random_lane(rng, d.size[1], normalized),
-                                random_layer(rng, d.size[2]), kWild[rng() % 4]};
+                                random_layer(rng, d.size[2]),
+                                kGarbage[rng() % std::size(kGarbage)]};
         check_all_entries(d, image, coord);
         if (HasFatalFailure()) return;
       }

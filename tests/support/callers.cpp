@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <new>
 
 namespace u8t {
@@ -106,19 +107,24 @@ Lanes16 read4_2d(EntryPtr e, const ImageDescriptor* d, const float x[4], const f
   return lanes16(as<Read4_2DFn>(e)(d, f4(x), f4(y)));
 }
 
-// The call in assembly, on a stack of its own (below the red zone, 32-byte aligned):
-// `RegisterCall` is read through one pointer kept in a register the callee preserves.
+Lanes16 read4_3d(EntryPtr e, const ImageDescriptor* d, const float x[4], const float y[4],
+                 const float z[4]) {
+  return lanes16(as<Read4_3DFn>(e)(d, f4(x), f4(y), f4(z)));
+}
+
+// The four-wide reads made in assembly, on a stack of their own (below the red zone,
+// 32-byte aligned): `RegisterCall` is read through one pointer kept in a register the
+// callee preserves.
 struct RegisterCall {
   EntryPtr entry;
   const ImageDescriptor* d;
-  const float* x;
-  const float* y;
+  const float* coords[3];  // loaded into the first three vector registers
   float* out;
 };
 #if defined(__x86_64__)
-static_assert(offsetof(RegisterCall, d) == 8 && offsetof(RegisterCall, out) == 32);
+static_assert(offsetof(RegisterCall, d) == 8 && offsetof(RegisterCall, out) == 40);
 #else
-static_assert(offsetof(RegisterCall, d) == 4 && offsetof(RegisterCall, out) == 16);
+static_assert(offsetof(RegisterCall, d) == 4 && offsetof(RegisterCall, out) == 20);
 #endif
 
 // U8T_LOAD(reg, a): coordinate vector `reg` (0 for x, 1 for y, 2 for z) from address
@@ -137,72 +143,14 @@ static_assert(offsetof(RegisterCall, d) == 4 && offsetof(RegisterCall, out) == 1
 #define U8T_VECTOR_CLOBBERS "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7"
 #endif
 
-Lanes16 read4_2d_registers(EntryPtr e, const ImageDescriptor* d, const float x[8],
-                           const float y[8]) {
+// The descriptor as the first integer argument (on the stack in the 32-bit build),
+// x, y and z in the first three vector registers, the 16 result floats from ymm0 and
+// ymm1 (AVX) or xmm0 to xmm3.
+Lanes16 call_in_registers(EntryPtr e, const ImageDescriptor* d, const float x[8],
+                          const float y[8], const float z[8]) {
   float out[16];
-  RegisterCall call{e, d, x, y, out};
+  RegisterCall call{e, d, {x, y, z}, out};
   RegisterCall* p = &call;
-#if defined(__x86_64__)
-  asm volatile(
-      "mov %[p], %%rbx\n\t"
-      "mov %%rsp, %%r12\n\t"
-      "sub $128, %%rsp\n\t"
-      "and $-32, %%rsp\n\t"
-      "mov 16(%%rbx), %%rax\n\t" U8T_LOAD(0, "%%rax")
-      "mov 24(%%rbx), %%rax\n\t" U8T_LOAD(1, "%%rax")
-      "mov 8(%%rbx), %%rdi\n\t"
-      "call *(%%rbx)\n\t"
-      "mov 32(%%rbx), %%rax\n\t" U8T_STORE_RESULT("%%rax")
-      "mov %%r12, %%rsp\n\t"
-      :
-      : [p] "m"(p)
-      : "rax", "rbx", "rcx", "rdx", "rsi", "rdi", "r8", "r9", "r10", "r11", "r12", "memory",
-        "cc", U8T_VECTOR_CLOBBERS, "xmm8", "xmm9", "xmm10", "xmm11", "xmm12", "xmm13", "xmm14",
-        "xmm15");
-#else
-  asm volatile(
-      "mov %[p], %%esi\n\t"
-      "mov %%esp, %%edi\n\t"
-      "and $-32, %%esp\n\t"
-      "sub $12, %%esp\n\t"
-      "mov 8(%%esi), %%eax\n\t" U8T_LOAD(0, "%%eax")
-      "mov 12(%%esi), %%eax\n\t" U8T_LOAD(1, "%%eax")
-      "pushl 4(%%esi)\n\t"
-      "call *(%%esi)\n\t"
-      "mov 16(%%esi), %%eax\n\t" U8T_STORE_RESULT("%%eax")
-      "mov %%edi, %%esp\n\t"
-      :
-      : [p] "m"(p)
-      : "eax", "ecx", "edx", "esi", "edi", "memory", "cc", U8T_VECTOR_CLOBBERS);
-#endif
-  Lanes16 result;
-  std::memcpy(&result, out, sizeof result);
-  return result;
-}
-
-Lanes16 read4_3d(EntryPtr e, const ImageDescriptor* d, const float x[4], const float y[4],
-                 const float z[4]) {
-  return lanes16(as<Read4_3DFn>(e)(d, f4(x), f4(y), f4(z)));
-}
-
-// As read4_2d_registers, with a third coordinate vector.
-struct RegisterCall3D {
-  EntryPtr entry;
-  const ImageDescriptor* d;
-  const float* coords[3];
-  float* out;
-};
-#if defined(__x86_64__)
-static_assert(offsetof(RegisterCall3D, d) == 8 && offsetof(RegisterCall3D, out) == 40);
-#else
-static_assert(offsetof(RegisterCall3D, d) == 4 && offsetof(RegisterCall3D, out) == 20);
-#endif
-
-Lanes16 read4_3d_registers(EntryPtr e, const ImageDescriptor* d, const float x[8],
-                           const float y[8], const float z[8]) {
-  float out[16];
-  RegisterCall3D call{e, d, {x, y, z}, out};
-  RegisterCall3D* p = &call;
 #if defined(__x86_64__)
   asm volatile(
       "mov %[p], %%rbx\n\t"
@@ -242,6 +190,18 @@ Lanes16 read4_3d_registers(EntryPtr e, const ImageDescriptor* d, const float x[8
   std::memcpy(&result, out, sizeof result);
   return result;
 }
+
+// The 2D reads take no third vector: NaN there shows any use of it.
+Lanes16 read4_2d_registers(EntryPtr e, const ImageDescriptor* d, const float x[8],
+                           const float y[8]) {
+  constexpr float n = std::numeric_limits<float>::quiet_NaN();
+  static const float unused[8] = {n, n, n, n, n, n, n, n};
+  return call_in_registers(e, d, x, y, unused);
+}
+Lanes16 read4_3d_registers(EntryPtr e, const ImageDescriptor* d, const float x[8],
+                           const float y[8], const float z[8]) {
+  return call_in_registers(e, d, x, y, z);
+}
 #undef U8T_LOAD
 #undef U8T_STORE_RESULT
 #undef U8T_VECTOR_CLOBBERS
@@ -271,16 +231,33 @@ constexpr std::nullptr_t read8_2d_returned = nullptr;
 
 #define U8T_CAT2(a, b) a##b
 #define U8T_CAT(a, b) U8T_CAT2(a, b)
+namespace isa = UNORM8_TEST_ISA;
 extern const Callers U8T_CAT(callers_, UNORM8_TEST_ISA) = {
-    UNORM8_TEST_ISA::read_fi_2d, UNORM8_TEST_ISA::read_ii_2d, UNORM8_TEST_ISA::read_ui_2d,
-    UNORM8_TEST_ISA::read_fi_3d, UNORM8_TEST_ISA::read_ii_3d, UNORM8_TEST_ISA::read_ui_3d,
-    UNORM8_TEST_ISA::read_ff,    UNORM8_TEST_ISA::read_if,    UNORM8_TEST_ISA::write_2d_f,
-    UNORM8_TEST_ISA::write_3d_f, UNORM8_TEST_ISA::write_2d_i, UNORM8_TEST_ISA::write_3d_i,
-    UNORM8_TEST_ISA::convert_pixel, UNORM8_TEST_ISA::write4,  UNORM8_TEST_ISA::write8,
-    UNORM8_TEST_ISA::write_array, UNORM8_TEST_ISA::write_array_t, UNORM8_TEST_ISA::write8_array_t,
-    UNORM8_TEST_ISA::read4_2d,   UNORM8_TEST_ISA::read4_2d_registers,
-    UNORM8_TEST_ISA::read4_3d,   UNORM8_TEST_ISA::read8_2d,   UNORM8_TEST_ISA::read8_2d_t,
-    UNORM8_TEST_ISA::read8_2d_returned, UNORM8_TEST_ISA::read4_3d_registers,
+    .read_fi_2d = isa::read_fi_2d,
+    .read_ii_2d = isa::read_ii_2d,
+    .read_ui_2d = isa::read_ui_2d,
+    .read_fi_3d = isa::read_fi_3d,
+    .read_ii_3d = isa::read_ii_3d,
+    .read_ui_3d = isa::read_ui_3d,
+    .read_ff = isa::read_ff,
+    .read_if = isa::read_if,
+    .write_2d_f = isa::write_2d_f,
+    .write_3d_f = isa::write_3d_f,
+    .write_2d_i = isa::write_2d_i,
+    .write_3d_i = isa::write_3d_i,
+    .convert_pixel = isa::convert_pixel,
+    .write4 = isa::write4,
+    .write8 = isa::write8,
+    .write_array = isa::write_array,
+    .write_array_t = isa::write_array_t,
+    .write8_array_t = isa::write8_array_t,
+    .read4_2d = isa::read4_2d,
+    .read4_2d_registers = isa::read4_2d_registers,
+    .read4_3d = isa::read4_3d,
+    .read8_2d = isa::read8_2d,
+    .read8_2d_t = isa::read8_2d_t,
+    .read8_2d_returned = isa::read8_2d_returned,
+    .read4_3d_registers = isa::read4_3d_registers,
 };
 
 }  // namespace u8t

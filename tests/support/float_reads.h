@@ -1,8 +1,6 @@
 // Helpers of the float-coordinate read tests: sampler words, raw float bits, the
 // single-pixel entries by result kind and block, the contract and the variant rule the
-// model checks follow, and coordinates: wild values (NaN, the infinities, values beyond
-// the int32 range, around 2^23 and 2^24, tiny ones) and seeded random lanes drawn in
-// texel space around an axis of a given extent.
+// model checks follow; the coordinates come from random_coords.h.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,13 +10,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <limits>
-#include <random>
-#include <span>
 #include <string>
 #include <vector>
 
 #include "support/callers.h"
+#include "support/random_coords.h"
 #include "support/reference.h"
 #include "support/variants.h"
 
@@ -169,59 +165,5 @@ void check_entries_at(const unorm8_1rgb::ImageDescriptor& d, const float coord[4
   EXPECT_TRUE(::u8t::ref::same_bits(got, want)) \
       << what << ": got " << ::u8t::ref::to_string(got, true) << " want " \
       << ::u8t::ref::to_string(want, true)
-
-inline constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-inline constexpr float kInf = std::numeric_limits<float>::infinity();
-
-inline constexpr float kWild[] = {
-    kNaN,        kInf,     -kInf,       0.0f,         -0.0f,     3.0e9f,         -3.0e9f,
-    4294967296.0f, -4294967296.0f, 3.0e38f, -3.0e38f, 16777218.0f, 8388609.0f, -8388609.5f,
-    1.0e-45f,    -1.0e-10f, 0.5f,        1.0f,         -1.0f,     2147483520.0f,  -2147483648.0f,
-    -8589934592.0f};
-inline constexpr int kWildCount = sizeof kWild / sizeof kWild[0];
-
-// One coordinate lane for an axis of the given extent: a wild value, or drawn in
-// texel space (whole and half texels, near the image, wide of it, just around a texel
-// boundary) and divided by the extent for normalized samplers. The wild values are
-// drawn from `wild` (kWild unless given).
-inline float random_lane(std::mt19937& rng, float extent, bool normalized,
-                         std::span<const float> wild = kWild) {
-  std::uniform_real_distribution<float> near(-2.0f, extent + 2.0f), wide(-3 * extent, 4 * extent);
-  const unsigned whole = static_cast<unsigned>(extent);
-  float n;
-  switch (rng() % 8) {
-    case 0:
-      return wild[rng() % wild.size()];
-    case 1:
-      n = static_cast<float>(static_cast<int>(rng() % (2 * whole + 9)) - 4) / 2;
-      break;
-    case 2:
-      n = wide(rng);
-      break;
-    case 3:
-      n = std::nextafter(static_cast<float>(rng() % (whole + 1)), rng() % 2 ? kInf : -kInf);
-      break;
-    default:
-      n = near(rng);
-      break;
-  }
-  return normalized ? n / extent : n;
-}
-
-// A layer coordinate for an array of `layers` layers: a wild value, or drawn around
-// [-1, layers + 1] with many whole and half values (the rounding ties).
-inline float random_layer(std::mt19937& rng, float layers) {
-  std::uniform_real_distribution<float> near(-1.5f, layers + 1.5f);
-  switch (rng() % 4) {
-    case 0:
-      return kWild[rng() % kWildCount];
-    case 1:
-      return static_cast<float>(static_cast<int>(rng() % (2 * static_cast<unsigned>(layers) + 5)) -
-                                2) /
-             2;
-    default:
-      return near(rng);
-  }
-}
 
 }  // namespace u8t

@@ -99,14 +99,4 @@ Lanes16 read4_3d(const unorm8_1rgb::ImageDescriptor& d, const GuardedImage& imag
   return out;
 }
 
-bool same_values(const Lanes16& a, const Lanes16& b) {
-  for (int k = 0; k < 16; ++k) {
-    float fa, fb;
-    std::memcpy(&fa, &a.bits[k], sizeof fa);
-    std::memcpy(&fb, &b.bits[k], sizeof fb);
-    if (a.bits[k] != b.bits[k] && !(std::isnan(fa) && std::isnan(fb))) return false;
-  }
-  return true;
-}
-
 }  // namespace u8t::ref

@@ -20,7 +20,4 @@ Lanes16 read4_3d(const unorm8_1rgb::ImageDescriptor& d, const GuardedImage& imag
                  unorm8_1rgb::SamplerBits sampler, bool transposed, const float x[4],
                  const float y[4], const float z[4], Isa isa);
 
-// Equal bit for bit, except that any NaN equals any NaN.
-bool same_values(const Lanes16& a, const Lanes16& b);
-
 }  // namespace u8t::ref

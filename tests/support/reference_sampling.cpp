@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "support/reference_channels.h"
+
 namespace u8t::ref {
 namespace {
 
@@ -135,11 +137,7 @@ Vec4 scaled(const Vec4& raw, const float unorm_scale[4]) {
 
 Vec4 blend(const Vec4& a, const Vec4& b, float w) {
   Vec4 out;
-  for (int k = 0; k < 4; ++k) {
-    const float difference = b.v[k] - a.v[k];
-    const float step = w * difference;
-    out.v[k] = a.v[k] + step;
-  }
+  blend_lanes(a.v, b.v, w, out.v);
   return out;
 }
 
