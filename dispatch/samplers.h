@@ -28,6 +28,30 @@
   UNORM8_NEAREST_SAMPLERS(X, __VA_ARGS__) \
   UNORM8_LINEAR_SAMPLERS(X, __VA_ARGS__)
 
+// The samplers whose span reads are loop wrappers over the four-wide read, those with a
+// nearest border-colour span of their own, and the two bilinear fast paths.
+#define UNORM8_SPAN_LOOP_SAMPLERS(X, ...)                        \
+  X(0x00, unnormalized_nearest_clamp_none, __VA_ARGS__)          \
+  X(0x02, unnormalized_nearest_clamp_edge, __VA_ARGS__)          \
+  X(0x08, normalized_nearest_clamp_none, __VA_ARGS__)            \
+  X(0x0A, normalized_nearest_clamp_edge, __VA_ARGS__)            \
+  X(0x0B, normalized_nearest_clamp_repeat, __VA_ARGS__)          \
+  X(0x0C, normalized_nearest_clamp_mirrored_repeat, __VA_ARGS__) \
+  X(0x10, unnormalized_linear_clamp_none, __VA_ARGS__)           \
+  X(0x18, normalized_linear_clamp_none, __VA_ARGS__)             \
+  X(0x19, normalized_linear_clamp, __VA_ARGS__)                  \
+  X(0x1A, normalized_linear_clamp_edge, __VA_ARGS__)             \
+  X(0x1B, normalized_linear_clamp_repeat, __VA_ARGS__)           \
+  X(0x1C, normalized_linear_clamp_mirrored_repeat, __VA_ARGS__)
+#define UNORM8_SPAN_NEAREST_BORDER_SAMPLERS(X, ...) \
+  X(0x01, unnormalized_nearest_clamp, __VA_ARGS__)  \
+  X(0x09, normalized_nearest_clamp, __VA_ARGS__)
+
+// Every span read built so far.
+#define UNORM8_SPAN_BUILT_SAMPLERS(X, ...)     \
+  UNORM8_SPAN_LOOP_SAMPLERS(X, __VA_ARGS__)    \
+  UNORM8_SPAN_NEAREST_BORDER_SAMPLERS(X, __VA_ARGS__)
+
 // The address modes of integer-coordinate reads.
 #define UNORM8_INT_COORD_MODES(X, ...)    \
   X(0x00, clamp_none, __VA_ARGS__)        \

@@ -80,9 +80,4 @@ UNORM8_NAMESPACE_END
 // Slots whose entries are not built yet hold this one trapping placeholder.
 #define UNORM8_DEFINE_PLACEHOLDER                                                  \
   [[noreturn, gnu::noinline]] static void unbuilt_entry() __asm__("__unbuilt_entry_placeholder"); \
-  static void unbuilt_entry() { __builtin_trap(); }                               \
-  consteval Family unbuilt_family() {                                             \
-    Family f{};                                                                   \
-    for (EntryPtr& e : f) e = &unbuilt_entry;                                     \
-    return f;                                                                     \
-  }
+  static void unbuilt_entry() { __builtin_trap(); }

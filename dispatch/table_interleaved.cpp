@@ -18,6 +18,15 @@ UNORM8_SINGLE_ENTRY(write4_2d_fi_clamp_none, "write4_2d_fi_clamp_none")
 UNORM8_SINGLE_ENTRY(write8_2d_fi_clamp_none, "write8_2d_fi_clamp_none")
 UNORM8_SINGLE_ENTRY(write_array_2d_fi_clamp_none, "write_array_2d_fi_clamp_none")
 
+// Span reads (span/); the two bilinear fast paths are not built yet.
+UNORM8_FAMILY(read_array_2d_ff_built, UNORM8_SPAN_BUILT_SAMPLERS, read_array_2d_ff, "")
+consteval Family read_array_2d_ff(EntryPtr unbuilt) {
+  Family f = read_array_2d_ff_built();
+  f[make_sampler(kClamp, false, true)] = unbuilt;
+  f[make_sampler(kClampEdge, false, true)] = unbuilt;
+  return f;
+}
+
 // Four- and eight-wide 2D reads (quad2d/read4_2d.cpp, quad2d/read8_2d.cpp).
 UNORM8_FAMILY(read4_2d_ff, UNORM8_FLOAT_SAMPLERS, read4_2d_ff, "")
 UNORM8_FAMILY(read8_2d_ff, UNORM8_FLOAT_SAMPLERS, read8_2d_ff, "")
@@ -28,12 +37,11 @@ UNORM8_FAMILY(read4_3d_ff, UNORM8_FLOAT_SAMPLERS, read4_3d_ff, "")
 consteval std::array<EntryPtr, slots::kTableSize> build() {
   TableBuilder<slots::kTableSize> t;
   t.traps = trap_set();
-  const Family unbuilt = unbuilt_family();
   using K = BlockKind;
   t.block(slots::kRead4_2D, K::kFloatCoord, read4_2d_ff());
   t.block(slots::kRead4_3D, K::kFloatCoord, read4_3d_ff());
   t.place(slots::kWrite4_2D, &write4_2d_fi_clamp_none);
-  t.block(slots::kReadArray2D, K::kFloatCoord, unbuilt);
+  t.block(slots::kReadArray2D, K::kFloatCoord, read_array_2d_ff(&unbuilt_entry));
   t.place(slots::kWriteArray2D, &write_array_2d_fi_clamp_none);
   t.block(slots::kRead8_2D, K::kFloatCoord, read8_2d_ff());
   t.place(slots::kWrite8_2D, &write8_2d_fi_clamp_none);

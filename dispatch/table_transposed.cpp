@@ -70,6 +70,15 @@ consteval Family read_1d_arr_ff() {
 UNORM8_FAMILY(read4_2d_ff, UNORM8_FLOAT_SAMPLERS, read4_2d_ff, "_transposed")
 UNORM8_FAMILY(read8_2d_ff, UNORM8_FLOAT_SAMPLERS, read8_2d_ff, "_transposed")
 
+// Span reads (span/); the two bilinear fast paths are not built yet.
+UNORM8_FAMILY(read_array_2d_ff_built, UNORM8_SPAN_BUILT_SAMPLERS, read_array_2d_ff, "_transposed")
+consteval Family read_array_2d_ff(EntryPtr unbuilt) {
+  Family f = read_array_2d_ff_built();
+  f[make_sampler(kClamp, false, true)] = unbuilt;
+  f[make_sampler(kClampEdge, false, true)] = unbuilt;
+  return f;
+}
+
 // Writes and the pixel conversion (write/write_pixel.cpp, write/write_row.cpp).
 UNORM8_SINGLE_ENTRY(write_2d_fi_clamp_none, "write_2d_fi_clamp_none_transposed")
 UNORM8_SINGLE_ENTRY(write_3d_fi_clamp_none, "write_3d_fi_clamp_none_transposed")
@@ -89,7 +98,6 @@ UNORM8_FAMILY(read4_3d_ff, UNORM8_FLOAT_SAMPLERS, read4_3d_ff, "_transposed")
 consteval std::array<EntryPtr, slots::kTransposedTableSize> build() {
   TableBuilder<slots::kTransposedTableSize> t;
   t.traps = trap_set();
-  const Family unbuilt = unbuilt_family();
   using K = BlockKind;
   t.block(slots::kRead1D_ff, K::kFloatCoord, read_1d_ff());
   t.block(slots::kRead2D_fi, K::kIntCoord, read_2d_fi());
@@ -104,7 +112,7 @@ consteval std::array<EntryPtr, slots::kTransposedTableSize> build() {
   t.place(slots::kWrite2D_fi, &write_2d_fi_clamp_none);
   t.place(slots::kWrite4_2D_T, &write4_2d_fi_clamp_none);
   t.place(slots::kWrite3D_fi, &write_3d_fi_clamp_none);
-  t.block(slots::kReadArray2D_T, K::kFloatCoord, unbuilt);
+  t.block(slots::kReadArray2D_T, K::kFloatCoord, read_array_2d_ff(&unbuilt_entry));
   t.place(slots::kWriteArray2D_T, &write_array_2d_fi_clamp_none);
   t.block(slots::kRead2D_ii, K::kIntCoord, read_2d_ii());
   t.block(slots::kRead2D_if, K::kIntResult, read_2d_if());

@@ -268,16 +268,18 @@ typedef PixelOctet (*Read8_2DFn)(const ImageDescriptor*, float8 coordX, float8 c
 typedef TransposedPixelOctet (*Read8_2DTransposedFn)(const ImageDescriptor*, float8 coordX,
                                                      float8 coordY);
 
-// Span reads: pixel k samples origin + float(startIndex + k) * step; (count + 3) / 4
-// whole groups of four are written into 16-byte aligned buffers. Return 0.
+// Span reads: pixel k samples origin + float(startIndex + k) * step (lanes 0 and 1: x
+// and y; pass zeros in lanes 2 and 3); (count + 3) / 4 whole groups of four are written
+// into 16-byte aligned buffers, up to three pixels past `count`. `count` is
+// pointer-sized: 64 bits in the 64-bit build, 32 bits in the 32-bit build. Return 0.
+// The output must be readable as well as writable, and belongs to one call at a time.
 typedef std::int32_t (*ReadArray2DFn)(const ImageDescriptor*, std::int32_t startIndex,
-                                      std::uint64_t count, float4 origin, float4 step,
+                                      std::size_t count, float4 origin, float4 step,
                                       float4* colours);
 typedef std::int32_t (*ReadArray2DTransposedFn)(const ImageDescriptor*, std::int32_t startIndex,
-                                                std::uint64_t count, float4 origin,
-                                                float4 step, float* redPlane,
-                                                float* greenPlane, float* bluePlane,
-                                                float* alphaPlane);
+                                                std::size_t count, float4 origin, float4 step,
+                                                float* redPlane, float* greenPlane,
+                                                float* bluePlane, float* alphaPlane);
 
 // Single-pixel writes (no bounds checks): colour first, then the coordinate.
 typedef void (*Write2DFn)(const ImageDescriptor*, float4 colour, Coord2 coord);

@@ -23,6 +23,9 @@ UNORM8_INLINE i32x4 load_i32x4(const void* p) {  // 16-byte aligned
 UNORM8_INLINE f32x4 load_f32x4(const void* p) {  // 16-byte aligned
   return _mm_load_ps(static_cast<const float*>(p));
 }
+UNORM8_INLINE void store_f32x4(float* p, f32x4 v) {  // 16-byte aligned
+  _mm_store_ps(p, v);
+}
 UNORM8_INLINE std::uint32_t load_u32(std::uintptr_t address) {  // no alignment needed
   std::uint32_t word;
   std::memcpy(&word, reinterpret_cast<const void*>(address), sizeof word);

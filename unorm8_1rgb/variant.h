@@ -63,9 +63,11 @@
 
 // Declares an entry function `cname` with its exact symbol name; the definition follows
 // the macro. Entries are local to the library (only the tables are exported).
-#define UNORM8_ENTRY(ret, cname, stem, params) \
+#define UNORM8_ENTRY(ret, cname, stem, params) UNORM8_ENTRY_WITH(, ret, cname, stem, params)
+// The same with attributes of the definition (`attrs`).
+#define UNORM8_ENTRY_WITH(attrs, ret, cname, stem, params)                              \
   [[gnu::visibility("hidden")]] ret cname params __asm__(UNORM8_ENTRY_SYMBOL(stem)); \
-  ret cname params
+  attrs ret cname params
 
 // A second name for an entry that is, by definition, the same function.
 #define UNORM8_ENTRY_ALIAS(ret, cname, stem, params, target_stem)                     \

@@ -516,6 +516,16 @@ TEST(Hygiene, LibraryEntriesUseOnlyTheirVariantsInstructionsAndCode) {
     return names.empty() ? string(" no function") : names;
   };
 
+  // The C library fills that span reads call: bzero through the PLT and fill_pattern4,
+  // the library's own platform layer, built with baseline instructions for every variant.
+  const auto is_platform_call = [&](const Insn& insn, uint64_t target) {
+    if (!insn.mnemonic.starts_with("call")) return false;
+    if (insn.text.find("<bzero@plt>") != string::npos) return true;
+    return std::any_of(symbols.begin(), symbols.end(), [&](const Symbol& sym) {
+      return sym.name == "fill_pattern4" && target == sym.address;
+    });
+  };
+
   Findings findings;
   size_t checked[std::size(kVariants)] = {};
   for (const Symbol& s : symbols) {
@@ -538,7 +548,7 @@ TEST(Hygiene, LibraryEntriesUseOnlyTheirVariantsInstructionsAndCode) {
         findings.add(library, s.name, *it, why);
       const auto target = direct_target(*it);
       if (target && (*target < s.address || *target >= s.address + s.size) &&
-          !in_variant(*target, v))
+          !in_variant(*target, v) && !is_platform_call(*it, *target))
         findings.add(library, s.name, *it,
                      string("branches out of the ") + v->name + " variant, into" + at(*target));
     }

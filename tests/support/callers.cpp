@@ -226,6 +226,19 @@ void read8_2d_t(EntryPtr e, const ImageDescriptor* d, const float x[8], const fl
 constexpr std::nullptr_t read8_2d_returned = nullptr;
 #endif
 
+std::int32_t read_array(EntryPtr e, const ImageDescriptor* d, std::int32_t start,
+                        std::size_t count, const float origin[4], const float step[4],
+                        float* colours) {
+  return as<ReadArray2DFn>(e)(d, start, count, f4(origin), f4(step),
+                              reinterpret_cast<float4*>(colours));
+}
+std::int32_t read_array_t(EntryPtr e, const ImageDescriptor* d, std::int32_t start,
+                          std::size_t count, const float origin[4], const float step[4],
+                          float* red, float* green, float* blue, float* alpha) {
+  return as<ReadArray2DTransposedFn>(e)(d, start, count, f4(origin), f4(step), red, green, blue,
+                                        alpha);
+}
+
 }  // namespace
 }  // namespace UNORM8_TEST_ISA
 
@@ -258,6 +271,8 @@ extern const Callers U8T_CAT(callers_, UNORM8_TEST_ISA) = {
     .read8_2d_t = isa::read8_2d_t,
     .read8_2d_returned = isa::read8_2d_returned,
     .read4_3d_registers = isa::read4_3d_registers,
+    .read_array = isa::read_array,
+    .read_array_t = isa::read_array_t,
 };
 
 }  // namespace u8t

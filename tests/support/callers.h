@@ -4,6 +4,7 @@
 // so the tests themselves need no particular flags.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <unorm8_1rgb.h>
 
@@ -97,6 +98,15 @@ struct Callers {
   // that order.
   Lanes16 (*read4_3d_registers)(EntryPtr, const ImageDescriptor*, const float x[8],
                                 const float y[8], const float z[8]);
+
+  // Span reads through the header's function types (count pointer-sized): origin and
+  // step as four lanes each; the output arrays as the entry takes them.
+  std::int32_t (*read_array)(EntryPtr, const ImageDescriptor*, std::int32_t start_index,
+                             std::size_t count, const float origin[4], const float step[4],
+                             float* colours);
+  std::int32_t (*read_array_t)(EntryPtr, const ImageDescriptor*, std::int32_t start_index,
+                               std::size_t count, const float origin[4], const float step[4],
+                               float* red, float* green, float* blue, float* alpha);
 };
 
 extern const Callers callers_SSE3;

@@ -1,0 +1,34 @@
+// Entries: __read_array_2d_ff_<sampler words>[_transposed]_unorm8_1rgb_<ISA> of the
+// samplers whose span reads are loop wrappers: every group is read by the four-wide
+// read of the same sampler and layout at the group's sample points, and stored. The
+// wrapper tests nothing itself; coordinates outside the image, NaN and infinities are
+// the four-wide read's to handle.
+#include "span/entries.h"
+
+UNORM8_NAMESPACE_BEGIN
+namespace span {
+
+template <class Layout>
+UNORM8_INLINE std::int32_t loop_wrapper(quad2d::Read4Entry read4, const ImageDescriptor* d,
+                                        std::int32_t start_index, std::size_t count,
+                                        f32x4 origin, f32x4 step, const Output& out) {
+  const std::size_t groups = group_count(count);
+  if (groups == 0) return 0;  // nothing read, nothing written
+  const ReadSlots k(d);
+  Cursor c(groups, start_index, k, out);
+  const Line line(origin, step);
+  do {
+    const f32x4 index = c.index();
+    c.store(read4(d, reinterpret_cast<float4>(line.x(index)),
+                  reinterpret_cast<float4>(line.y(index))));
+    c.next();
+  } while (!c.done());
+  return 0;
+}
+
+#define UNORM8_LOOP_WRAPPER(value, words, unused) UNORM8_SPAN_ENTRIES(words, loop_wrapper)
+
+UNORM8_SPAN_LOOP_SAMPLERS(UNORM8_LOOP_WRAPPER, unused)
+
+}  // namespace span
+UNORM8_NAMESPACE_END

@@ -1,0 +1,51 @@
+// The scalar reference model of the span reads: the frame (groups, the carried index
+// vector, the sample points), the loop wrappers over the four-wide model, and the
+// nearest border-colour spans with their path choice and every run of the row shortcut.
+#pragma once
+
+#include <unorm8_1rgb.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "support/callers.h"
+#include "support/image.h"
+#include "support/variants.h"
+
+namespace u8t::ref {
+
+struct SpanCall {
+  unorm8_1rgb::SamplerBits sampler;
+  std::int32_t start_index;
+  std::size_t count;
+  float origin[4];
+  float step[4];
+};
+
+enum class SpanPath {
+  kLoop,         // every group by the four-wide read
+  kPerGroup,     // nearest border colour: every group sampled as the four-wide read does
+  kRowShortcut,  // nearest border colour, unit step along a row inside the image
+  kRowOutside,   // the same with the row outside: every group zero
+};
+const char* to_string(SpanPath path);
+
+// The group count of a call: (count + 3) / 4 at the width of the count.
+std::size_t span_groups(std::size_t count);
+
+// The index vector of group 0 and its successor (one carried addition of 4.0).
+void first_index_vector(std::int32_t start_index, float index[4]);
+void next_index_vector(float index[4]);
+
+// Which path the span read of `call` takes in variant `isa`.
+SpanPath span_path(const unorm8_1rgb::ImageDescriptor& d, const SpanCall& call, Isa isa);
+
+// Groups [first, last) of the span read of `call` in the layout asked for, each the 16
+// floats of one group in that layout's order. Every group is computed from group 0 on
+// (the index vector is carried), so a late group of a long span costs its predecessors.
+std::vector<Lanes16> read_span(const unorm8_1rgb::ImageDescriptor& d, const GuardedImage& image,
+                               const SpanCall& call, bool transposed, Isa isa,
+                               std::size_t first = 0, std::size_t last = SIZE_MAX);
+
+}  // namespace u8t::ref
