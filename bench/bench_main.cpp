@@ -36,13 +36,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::printf("\nspeed relative to the scalar reference model (items per second):\n");
+    std::printf(
+        "\nspeed relative to the scalar reference model, or to the family's baseline (items "
+        "per second):\n");
     for (const auto& [family, by_variant] : rates_) {
-      const auto model = by_variant.find("model");
+      auto model = by_variant.find("model");
+      if (model == by_variant.end()) model = by_variant.find("baseline");
       if (model == by_variant.end()) continue;
       std::printf("  %-44s", family.c_str());
       for (const auto& [variant, rate] : by_variant)
-        if (variant != "model") std::printf("  %s %6.1fx", variant.c_str(), rate / model->second);
+        if (variant != "model" && variant != "baseline") std::printf("  %s %6.2fx", variant.c_str(), rate / model->second);
       std::printf("\n");
     }
   }

@@ -1,0 +1,156 @@
+// Span reads against what they stand for, in one run and per variant, each figure a
+// ratio against its baseline (the family's "baseline" entry) and in cycles per pixel
+// (nanoseconds times a clock measured here, by a chain of dependent adds):
+// - a loop wrapper against the caller's own loop of four-wide reads of the same
+//   groups (a wrapper should cost nothing extra);
+// - the nearest border-colour row shortcut over the inside of a row against a plain
+//   fill of the same output bytes (the store limit), and against the per-group path
+//   on the same pixels (a step of (1, 1e-30) keeps every pixel and leaves the shortcut).
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "bench_registry.h"
+#include "span_loops.h"
+#include "support/image.h"
+#include "support/records.h"
+
+namespace u8b {
+namespace {
+
+using unorm8_1rgb::SamplerBits;
+namespace slots = unorm8_1rgb::slots;
+
+constexpr std::size_t kPixels = 1024;  // 16 KiB of interleaved output: stays in L1/L2
+constexpr std::size_t kGroups = kPixels / 4;
+
+const SpanLoops& span_loops_of(const u8t::Variant& v) {
+  switch (v.isa) {
+    case u8t::Isa::kSSE3:
+      return span_loops_SSE3;
+    case u8t::Isa::kSSE41:
+      return span_loops_SSE41;
+    case u8t::Isa::kAVX10:
+      return span_loops_AVX10;
+  }
+  return span_loops_SSE3;
+}
+
+// Cycles per second of this core: a chain of dependent adds, one per cycle.
+double clock_hz() {
+  static const double hz = [] {
+    double best = 0;
+    for (int run = 0; run < 5; ++run) {
+      std::uint64_t x = 1;
+      constexpr std::uint64_t kAdds = 200'000'000;
+      const auto t0 = std::chrono::steady_clock::now();
+      for (std::uint64_t i = 0; i < kAdds / 4; ++i) {
+        asm volatile("add $1, %0\n\tadd $1, %0\n\tadd $1, %0\n\tadd $1, %0" : "+r"(x));
+      }
+      const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      best = std::max(best, static_cast<double>(kAdds) / s);
+    }
+    return best;
+  }();
+  return hz;
+}
+
+struct Scene {
+  u8t::GuardedImage image{{kPixels + 64, 8, 1}};
+  unorm8_1rgb::ImageDescriptor d{};
+  float* buffer = nullptr;
+  SpanTarget target[2];  // interleaved, transposed
+
+  Scene() {
+    image.fill_random(7);
+    d = u8t::describe(image, u8t::ImageKind::k2D);
+    buffer = static_cast<float*>(std::aligned_alloc(64, 16 * kGroups * sizeof(float)));
+    target[0] = {false, buffer, {}};
+    target[1] = {true, nullptr, {buffer, buffer + 4 * kGroups, buffer + 8 * kGroups, buffer + 12 * kGroups}};
+  }
+};
+const Scene& scene() {
+  static const Scene s;
+  return s;
+}
+
+// Registers `family_<ISA>/baseline` and `family_<ISA>/<ISA>` for every supported variant.
+template <class Baseline, class Subject>
+void add_pair(const std::string& family, Baseline baseline, Subject subject) {
+  for (const u8t::Variant& v : u8t::variants()) {
+    if (!v.supported()) continue;
+    const u8t::Variant* variant = &v;
+    const std::string name = family + "_" + v.name;
+    const auto run = [=](auto body) {
+      return [=](benchmark::State& state) {
+        const double hz = clock_hz();
+        const auto t0 = std::chrono::steady_clock::now();
+        for (auto _ : state) body(*variant);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kPixels));
+        state.counters["cycles_per_px"] =
+            seconds * hz / static_cast<double>(state.iterations() * kPixels);
+      };
+    };
+    benchmark::RegisterBenchmark((name + "/baseline").c_str(), run(baseline));
+    benchmark::RegisterBenchmark((name + "/" + v.name).c_str(), run(subject));
+  }
+}
+
+struct Span {
+  SamplerBits sampler;
+  std::int32_t start;
+  float origin[4], step[4];
+};
+
+void call_span(const u8t::Variant& v, int layout, const Span& s) {
+  const SpanLoops& loops = span_loops_of(v);
+  const unorm8_1rgb::EntryPtr e = layout ? v.transposed[slots::kReadArray2D_T + s.sampler]
+                                         : v.table[slots::kReadArray2D + s.sampler];
+  benchmark::DoNotOptimize(
+      loops.span(e, &scene().d, s.start, kPixels, s.origin, s.step, scene().target[layout]));
+  benchmark::ClobberMemory();
+}
+
+const AddBenchmarks kSpans([] {
+  const char* const layout_names[2] = {"", "_transposed"};
+  for (int layout = 0; layout < 2; ++layout) {
+    // Loop wrappers: normalized bilinear clamp-to-edge along a slanted line, and
+    // unnormalized nearest clamp-to-edge along a row (contiguous four-wide reads).
+    const Span wrapped[] = {{0x1A, 0, {0.01f, 0.2f, 0, 0}, {0.00071f, 0.00013f, 0, 0}},
+                            {0x02, 0, {3.5f, 2.5f, 0, 0}, {1.0f, 0.0f, 0, 0}}};
+    for (const Span& s : wrapped) {
+      char name[64];
+      std::snprintf(name, sizeof name, "span_wrapper_0x%02x%s", unsigned(s.sampler), layout_names[layout]);
+      add_pair(
+          name,
+          [=](const u8t::Variant& v) {
+            const unorm8_1rgb::EntryPtr read4 = layout ? v.transposed[slots::kRead4_2D_T + s.sampler]
+                                                       : v.table[slots::kRead4_2D + s.sampler];
+            span_loops_of(v).four_wide_loop(read4, &scene().d, s.start, kPixels, s.origin, s.step,
+                                            scene().target[layout]);
+            benchmark::ClobberMemory();
+          },
+          [=](const u8t::Variant& v) { call_span(v, layout, s); });
+    }
+    // The nearest border-colour row shortcut along the inside of row 3.
+    const Span inside{0x01, 0, {8.25f, 3.5f, 0, 0}, {1.0f, 0.0f, 0, 0}};
+    const Span per_group{0x01, 0, {8.25f, 3.5f, 0, 0}, {1.0f, 1e-30f, 0, 0}};
+    add_pair(std::string("span_nearest_border_interior_vs_fill") + layout_names[layout],
+             [=](const u8t::Variant& v) {
+               span_loops_of(v).fill(kGroups, scene().target[layout]);
+               benchmark::ClobberMemory();
+             },
+             [=](const u8t::Variant& v) { call_span(v, layout, inside); });
+    add_pair(std::string("span_nearest_border_interior_vs_per_group") + layout_names[layout],
+             [=](const u8t::Variant& v) { call_span(v, layout, per_group); },
+             [=](const u8t::Variant& v) { call_span(v, layout, inside); });
+  }
+});
+
+}  // namespace
+}  // namespace u8b
