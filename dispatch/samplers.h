@@ -46,11 +46,13 @@
 #define UNORM8_SPAN_NEAREST_BORDER_SAMPLERS(X, ...) \
   X(0x01, unnormalized_nearest_clamp, __VA_ARGS__)  \
   X(0x09, normalized_nearest_clamp, __VA_ARGS__)
+#define UNORM8_SPAN_EDGE_CLAMPED_SAMPLERS(X, ...) X(0x12, unnormalized_linear_clamp_edge, __VA_ARGS__)
 
 // Every span read built so far.
-#define UNORM8_SPAN_BUILT_SAMPLERS(X, ...)     \
-  UNORM8_SPAN_LOOP_SAMPLERS(X, __VA_ARGS__)    \
-  UNORM8_SPAN_NEAREST_BORDER_SAMPLERS(X, __VA_ARGS__)
+#define UNORM8_SPAN_BUILT_SAMPLERS(X, ...)            \
+  UNORM8_SPAN_LOOP_SAMPLERS(X, __VA_ARGS__)           \
+  UNORM8_SPAN_NEAREST_BORDER_SAMPLERS(X, __VA_ARGS__) \
+  UNORM8_SPAN_EDGE_CLAMPED_SAMPLERS(X, __VA_ARGS__)
 
 // The address modes of integer-coordinate reads.
 #define UNORM8_INT_COORD_MODES(X, ...)    \

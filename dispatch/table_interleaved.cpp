@@ -18,12 +18,11 @@ UNORM8_SINGLE_ENTRY(write4_2d_fi_clamp_none, "write4_2d_fi_clamp_none")
 UNORM8_SINGLE_ENTRY(write8_2d_fi_clamp_none, "write8_2d_fi_clamp_none")
 UNORM8_SINGLE_ENTRY(write_array_2d_fi_clamp_none, "write_array_2d_fi_clamp_none")
 
-// Span reads (span/); the two bilinear fast paths are not built yet.
+// Span reads (span/); the border-colour bilinear fast path is not built yet.
 UNORM8_FAMILY(read_array_2d_ff_built, UNORM8_SPAN_BUILT_SAMPLERS, read_array_2d_ff, "")
 consteval Family read_array_2d_ff(EntryPtr unbuilt) {
   Family f = read_array_2d_ff_built();
   f[make_sampler(kClamp, false, true)] = unbuilt;
-  f[make_sampler(kClampEdge, false, true)] = unbuilt;
   return f;
 }
 

@@ -70,12 +70,11 @@ consteval Family read_1d_arr_ff() {
 UNORM8_FAMILY(read4_2d_ff, UNORM8_FLOAT_SAMPLERS, read4_2d_ff, "_transposed")
 UNORM8_FAMILY(read8_2d_ff, UNORM8_FLOAT_SAMPLERS, read8_2d_ff, "_transposed")
 
-// Span reads (span/); the two bilinear fast paths are not built yet.
+// Span reads (span/); the border-colour bilinear fast path is not built yet.
 UNORM8_FAMILY(read_array_2d_ff_built, UNORM8_SPAN_BUILT_SAMPLERS, read_array_2d_ff, "_transposed")
 consteval Family read_array_2d_ff(EntryPtr unbuilt) {
   Family f = read_array_2d_ff_built();
   f[make_sampler(kClamp, false, true)] = unbuilt;
-  f[make_sampler(kClampEdge, false, true)] = unbuilt;
   return f;
 }
 

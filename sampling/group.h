@@ -18,7 +18,8 @@
 //   next_columns(k, first, a, scale) the scaled texels of the 16 bytes 4 bytes past `a`,
 //                                    given `first`, the scaled texels at `a`;
 //   weights(w)                       lane k's weight spread over lane k's four floats;
-//   finish_row_wise(k, q)            the A of a group read row-wise.
+//   finish_row_wise(k, q)            the A of a group read row-wise;
+//   uniform(colour)                  four pixels of one colour.
 #pragma once
 
 #include <cstdint>
@@ -92,6 +93,8 @@ struct Interleaved {
   // Each lane's weight for its pixel's four channels.
   UNORM8_INLINE static f32x16 weights(f32x4 w) { return simd::spread4(w); }
   UNORM8_INLINE static f32x16 finish_row_wise(const ReadSlots&, f32x16 q) { return q; }
+  // Four pixels of the colour (R, G, B, A).
+  UNORM8_INLINE static f32x16 uniform(f32x4 colour) { return simd::repeat4(colour); }
 };
 
 // Transposed: planes R, G, B and A of the four words.
@@ -137,6 +140,8 @@ struct Transposed {
   UNORM8_INLINE static f32x16 finish_row_wise(const ReadSlots& k, f32x16 q) {
     return simd::with_last4(q, k.alpha_ones());
   }
+  // Four pixels of the colour (R, G, B, A): each channel in all four lanes of its plane.
+  UNORM8_INLINE static f32x16 uniform(f32x4 colour) { return simd::spread4(colour); }
 };
 
 // --- arithmetic on groups ------------------------------------------------------------

@@ -135,6 +135,11 @@ UNORM8_INLINE f32x4 max_f32(f32x4 a, f32x4 b) { return _mm_max_ps(a, b); }
 // |v|: the sign bit cleared, so |-0.0| = +0.0.
 UNORM8_INLINE f32x4 abs_f32(f32x4 v) { return as_f32(bit_and(as_i32(v), splat_i32(0x7fffffff))); }
 
+// Lane 0 of a, lanes 1-3 of b.
+UNORM8_INLINE f32x4 with_lane0(f32x4 a, f32x4 b) { return _mm_move_ss(b, a); }
+// Where each lane is NaN.
+UNORM8_INLINE i32x4 is_nan(f32x4 v) { return as_i32(_mm_cmpunord_ps(v, v)); }
+
 // Lane k in every lane.
 template <int k>
 UNORM8_INLINE f32x4 broadcast(f32x4 v) {

@@ -42,6 +42,21 @@ struct Output {
   UNORM8_INLINE static Output planes(float* red, float* green, float* blue, float* alpha) {
     return {{red, green, blue, alpha}, 4};
   }
+
+  // Stores `q` as group g, quarter by quarter (aligned 16-byte stores).
+  UNORM8_INLINE void store(std::size_t g, f32x16 q) const {
+    const std::size_t at = g * stride;
+    simd::store_f32x4(quarter[0] + at, __builtin_shufflevector(q, q, 0, 1, 2, 3));
+    simd::store_f32x4(quarter[1] + at, __builtin_shufflevector(q, q, 4, 5, 6, 7));
+    simd::store_f32x4(quarter[2] + at, __builtin_shufflevector(q, q, 8, 9, 10, 11));
+    simd::store_f32x4(quarter[3] + at, __builtin_shufflevector(q, q, 12, 13, 14, 15));
+  }
+  // Group g as stored.
+  UNORM8_INLINE f32x16 load(std::size_t g) const {
+    const std::size_t at = g * stride;
+    return simd::join(simd::load_f32x4(quarter[0] + at), simd::load_f32x4(quarter[1] + at),
+                      simd::load_f32x4(quarter[2] + at), simd::load_f32x4(quarter[3] + at));
+  }
 };
 
 // The sample point of a group's lanes: origin + index * step on each axis.
@@ -81,28 +96,21 @@ class Cursor {
     return simd::add_i32(simd::splat_i32(static_cast<std::int32_t>(first)), lanes_);
   }
 
-  // Stores `q` as the current group (quarter by quarter, aligned 16-byte stores).
-  UNORM8_INLINE void store(f32x16 q) const {
-    const std::size_t at = g_ * out_.stride;
-    simd::store_f32x4(out_.quarter[0] + at, __builtin_shufflevector(q, q, 0, 1, 2, 3));
-    simd::store_f32x4(out_.quarter[1] + at, __builtin_shufflevector(q, q, 4, 5, 6, 7));
-    simd::store_f32x4(out_.quarter[2] + at, __builtin_shufflevector(q, q, 8, 9, 10, 11));
-    simd::store_f32x4(out_.quarter[3] + at, __builtin_shufflevector(q, q, 12, 13, 14, 15));
-  }
+  // Stores `q` as the current group.
+  UNORM8_INLINE void store(f32x16 q) const { out_.store(g_, q); }
   // The border colour (0, 0, 0, 0) in every pixel of the current group.
   UNORM8_INLINE void store_zero() const { store(f32x16{}); }
-  // The current group as stored.
-  UNORM8_INLINE f32x16 load() const {
-    const std::size_t at = g_ * out_.stride;
-    return simd::join(simd::load_f32x4(out_.quarter[0] + at), simd::load_f32x4(out_.quarter[1] + at),
-                      simd::load_f32x4(out_.quarter[2] + at), simd::load_f32x4(out_.quarter[3] + at));
-  }
 
   // On to the next group.
   UNORM8_INLINE void next() {
     ++g_;
     index_ = simd::add(index_, step_);
   }
+  // On to group g, further on: the index vector advances by one addition per group.
+  UNORM8_INLINE void skip_to(std::size_t g) {
+    while (g_ < g) next();
+  }
+  UNORM8_INLINE const Output& output() const { return out_; }
 
  private:
   std::size_t groups_;

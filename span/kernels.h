@@ -1,0 +1,353 @@
+// The interior kernels of the integral-step span paths: groups whose every tap lies
+// inside the image, read straight from the rows with the span's fixed weights fx and fy
+// and integer taps that advance by whole steps. No kernel tests a tap; each trusts the
+// run tests of its path.
+//
+// A kernel fills one row's x results of consecutive groups (pass one: the top row,
+// stored; pass two: the row below, blended into what pass one stored as
+// out + fy (b - out), the two-pass vertical blend). The `Put` policy says which:
+//   StorePut   stores the group;
+//   BlendPut   reads the group back and stores out + fy (b - out).
+//
+// Kernels by x step and weight (pixel k of a group at first tap X + k dx):
+//   dx = +1, fx = 0   one 16-byte load, single taps;
+//   dx = +1, fx != 0  the sliding row kernel: each texel converted once, the scaled
+//                     blend of neighbours, a texel carried from group to group;
+//   dx = -1           the same, mirrored (the row read leftwards);
+//   other dx (and every step that also changes the row): four loads at a constant
+//                     byte stride, 4 bytes each (single taps) or 8 bytes holding the
+//                     pixel's two taps (the pair kernel, the raw blend).
+//
+// Blend forms, channel by channel, each operation rounded, never fused:
+//   single tap    S(c) = byte(c) * unormScale;
+//   scaled blend  S(c) + fx (S(c + 1) - S(c));
+//   raw blend     (byte(c) + fx (byte(c + 1) - byte(c))) * unormScale, the difference
+//                 of two bytes exact.
+// Alpha: the pixel-interleaved unit converts the pad byte, forced to 255, like the
+// colour channels. The transposed unit takes the A plane from alphaOnes where a kernel
+// does not read the pad (the +1 kernels and the pair kernels) and from the forced pad
+// elsewhere; both are 1.0 with the standard constants.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "sampling/address.h"
+#include "span/cursor.h"
+
+UNORM8_NAMESPACE_BEGIN
+namespace span {
+
+using sampling::Interleaved;
+using sampling::Transposed;
+
+// --- loads -----------------------------------------------------------------------------
+UNORM8_INLINE i32x4 force_pads(i32x4 words) { return simd::bit_or(words, simd::splat_i32(0xff)); }
+UNORM8_INLINE i32x4 load16(std::uintptr_t address) { return simd::load_i32x4_unaligned(address); }
+// Word k of v in lane 3 - k.
+UNORM8_INLINE i32x4 reverse_words(i32x4 v) { return _mm_shuffle_epi32(v, _MM_SHUFFLE(0, 1, 2, 3)); }
+// The four words at address + k * stride.
+UNORM8_INLINE i32x4 strided_words(std::uintptr_t address, std::uintptr_t stride) {
+  return simd::from_words(simd::load_u32(address), simd::load_u32(address + stride),
+                          simd::load_u32(address + 2 * stride), simd::load_u32(address + 3 * stride));
+}
+// The 8-byte pairs at address + k * stride: the words of their first and second texels.
+UNORM8_INLINE void strided_pairs(std::uintptr_t address, std::uintptr_t stride, i32x4& first,
+                                 i32x4& second) {
+  const i32x4 p0 = simd::load_pixel_pair(address), p1 = simd::load_pixel_pair(address + stride);
+  const i32x4 p2 = simd::load_pixel_pair(address + 2 * stride);
+  const i32x4 p3 = simd::load_pixel_pair(address + 3 * stride);
+  const i32x4 lo = _mm_unpacklo_epi64(p0, p1), hi = _mm_unpacklo_epi64(p2, p3);
+  first = simd::even_words(lo, hi);
+  second = simd::odd_words(lo, hi);
+}
+// One texel's word in lane 0.
+UNORM8_INLINE i32x4 single_word(std::uintptr_t address) {
+  return simd::from_words(simd::load_u32(address), 0, 0, 0);
+}
+
+// --- conversions per layout -------------------------------------------------------------
+// scaled(k, words)        four texels, pads forced, all four channels scaled;
+// scaled_ones(k, words)   the same, but a transposed A plane of alphaOnes (pad unread);
+// raw_pairs(k, a, b, fx)  the raw blend of texels a and b, scaled, A as the pair kernel
+//                         has it.
+template <class Layout>
+struct Convert;
+
+template <>
+struct Convert<Interleaved> {
+  UNORM8_INLINE static f32x16 scaled(const ReadSlots& k, i32x4 words) {
+    return Interleaved::pixels(force_pads(words)) * sampling::scale_group(k);
+  }
+  UNORM8_INLINE static f32x16 scaled_ones(const ReadSlots& k, i32x4 words) {
+    return scaled(k, words);
+  }
+  UNORM8_INLINE static f32x16 raw_pairs(const ReadSlots& k, i32x4 a, i32x4 b, f32x16 fx) {
+    const f32x16 ra = Interleaved::pixels(force_pads(a)), rb = Interleaved::pixels(force_pads(b));
+    return (ra + fx * (rb - ra)) * sampling::scale_group(k);
+  }
+};
+
+template <>
+struct Convert<Transposed> {
+  UNORM8_INLINE static f32x16 scaled(const ReadSlots& k, i32x4 words) {
+    return Transposed::gathered_values(k, force_pads(words)) * sampling::scale_group(k);
+  }
+  UNORM8_INLINE static f32x16 scaled_ones(const ReadSlots& k, i32x4 words) {
+    return Transposed::finish_row_wise(
+        k, Transposed::row_values(k, words, false) * sampling::scale_group(k));
+  }
+  UNORM8_INLINE static f32x16 raw_pairs(const ReadSlots& k, i32x4 a, i32x4 b, f32x16 fx) {
+    const f32x16 ra = Transposed::row_values(k, a, true), rb = Transposed::row_values(k, b, true);
+    return Transposed::finish_row_wise(k, (ra + fx * (rb - ra)) * sampling::scale_group(k));
+  }
+};
+
+// --- the two passes ---------------------------------------------------------------------
+struct StorePut {
+  const Output& out;
+  UNORM8_INLINE void operator()(std::size_t g, f32x16 q) const { out.store(g, q); }
+};
+struct BlendPut {
+  const Output& out;
+  f32x16 fy;
+  UNORM8_INLINE void operator()(std::size_t g, f32x16 b) const {
+    const f32x16 o = out.load(g);
+    out.store(g, o + fy * (b - o));
+  }
+};
+
+// The interior of one pass along a row: groups g0, g0 + 1, ... of the row at `row`
+// (the address of its column 0), the first group's first tap X0. `interior(X)` says
+// whether the group whose first tap is X lies inside (the path's own test); the first
+// group is taken without it. Returns the first group not filled.
+struct RowPass {
+  std::uintptr_t row;
+  std::int32_t x0;
+  std::size_t g0, groups;
+  std::int32_t dx;
+  f32x16 fx;
+
+  UNORM8_INLINE std::uintptr_t at(std::int64_t column) const {
+    return row + sampling::address_index(column) * 4u;
+  }
+};
+
+// Single taps or pairs at a constant byte stride: the kernels of every step but +-1
+// along a row, and of every step that also changes the row. `stride` is the byte
+// distance from one pixel to the next, `first` the address of the first group's pixel 0;
+// `more(g)` says whether group g (not the first) is still inside.
+template <class Layout, bool Pair, class Put, class More>
+UNORM8_INLINE std::size_t strided_kernel(const ReadSlots& k, std::uintptr_t first,
+                                         std::uintptr_t stride, std::size_t g0,
+                                         std::size_t groups, f32x16 fx, const More& more,
+                                         const Put& put) {
+  std::size_t g = g0;
+  std::uintptr_t address = first;
+  const std::uintptr_t group_stride = 4 * stride;
+  do {
+    if constexpr (Pair) {
+      i32x4 a, b;
+      strided_pairs(address, stride, a, b);
+      put(g, Convert<Layout>::raw_pairs(k, a, b, fx));
+    } else {
+      put(g, Convert<Layout>::scaled(k, strided_words(address, stride)));
+    }
+    ++g;
+    address += group_stride;
+  } while (g < groups && more(g));
+  return g;
+}
+
+// dx = +1 with fx = 0: columns X .. X + 3 in one load; the transposed A is alphaOnes.
+// dx = -1 with fx = 0: columns X - 3 .. X, taken in reverse; the transposed A is the pad.
+template <class Layout, int Dir, class Put, class More>
+UNORM8_INLINE std::size_t unit_single_kernel(const ReadSlots& k, const RowPass& p,
+                                             const More& more, const Put& put) {
+  std::size_t g = p.g0;
+  std::uintptr_t address = p.at(Dir > 0 ? p.x0 : static_cast<std::int64_t>(p.x0) - 3);
+  do {
+    if constexpr (Dir > 0) {
+      put(g, Convert<Layout>::scaled_ones(k, load16(address)));
+    } else {
+      put(g, Convert<Layout>::scaled(k, reverse_words(load16(address))));
+    }
+    ++g;
+    address += static_cast<std::uintptr_t>(16 * Dir);
+  } while (g < p.groups && more(g));
+  return g;
+}
+
+// The sliding row kernels (dx = +-1, fx != 0): pixel k blends the scaled texels of its
+// own two columns X + k dx and X + k dx + 1; each texel is converted once. They end the
+// interior by rules of their own, stated with each.
+template <class Layout, int Dir>
+struct Sliding;
+
+// Pixel-interleaved, rightwards. Carried: the scaled texel X. Per group: the texels
+// X + 1 .. X + 4; pixel 0 blends the carried one with X + 1, pixel k the texels X + k and
+// X + k + 1; X + 4 is carried on. Two groups at a time while the second one's last pixel
+// reads X + 8 inside the row (X + 9 <= width), then one more if X + 5 <= width.
+template <>
+struct Sliding<Interleaved, +1> {
+  template <class Put>
+  UNORM8_INLINE static std::size_t run(const ReadSlots& k, const RowPass& p, std::int32_t width,
+                                       const Put& put) {
+    const f32x16 fx = p.fx;
+    std::size_t g = p.g0;
+    std::int32_t x = p.x0;
+    f32x16 carried = Convert<Interleaved>::scaled(k, single_word(p.at(x)));
+    const auto group = [&]() UNORM8_LAMBDA_INLINE {
+      const f32x16 t = Convert<Interleaved>::scaled(k, load16(p.at(static_cast<std::int64_t>(x) + 1)));
+      const f32x16 firsts =
+          __builtin_shufflevector(carried, t, 0, 1, 2, 3, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27);
+      put(g, firsts + fx * (t - firsts));
+      carried = __builtin_shufflevector(t, t, 12, 13, 14, 15, 12, 13, 14, 15, 12, 13, 14, 15, 12, 13,
+                                        14, 15);
+      ++g;
+      x += 4;
+    };
+    while (g + 2 <= p.groups && static_cast<std::int64_t>(x) + 9 <= width) {
+      group();
+      group();
+    }
+    if (g < p.groups && static_cast<std::int64_t>(x) + 5 <= width) group();
+    return g;
+  }
+};
+
+// Pixel-interleaved, leftwards. Carried: the scaled texel X + 1 (pixel 0's second tap).
+// Per group: the texels X - 3 .. X; pixel k blends X - k with X - k + 1; X - 3 is carried
+// on. Two groups at a time while X >= 7 (the second group's last first tap, X - 7, inside),
+// then one more if X >= kLastSingle: 3 in the AVX10 build, which computes every group
+// whose first taps lie inside, and 4 in the SSE builds, which leave a last group at
+// X = 3 to the edge-straddle read.
+template <>
+struct Sliding<Interleaved, -1> {
+  static constexpr std::int32_t kLastSingle = UNORM8_HAS_AVX ? 3 : 4;
+
+  template <class Put>
+  UNORM8_INLINE static std::size_t run(const ReadSlots& k, const RowPass& p, std::int32_t,
+                                       const Put& put) {
+    const f32x16 fx = p.fx;
+    std::size_t g = p.g0;
+    std::int32_t x = p.x0;
+    f32x16 carried = Convert<Interleaved>::scaled(k, single_word(p.at(static_cast<std::int64_t>(x) + 1)));
+    const auto group = [&]() UNORM8_LAMBDA_INLINE {
+      // Texels X - 3, X - 2, X - 1, X in memory order.
+      const f32x16 t = Convert<Interleaved>::scaled(k, load16(p.at(static_cast<std::int64_t>(x) - 3)));
+      const f32x16 firsts =
+          __builtin_shufflevector(t, t, 12, 13, 14, 15, 8, 9, 10, 11, 4, 5, 6, 7, 0, 1, 2, 3);
+      const f32x16 seconds = __builtin_shufflevector(carried, firsts, 0, 1, 2, 3, 16, 17, 18, 19, 20,
+                                                     21, 22, 23, 24, 25, 26, 27);
+      put(g, firsts + fx * (seconds - firsts));
+      carried = t;  // its pixel 0 is the texel X - 3
+      ++g;
+      x -= 4;
+    };
+    while (g + 2 <= p.groups && x >= 7) {
+      group();
+      group();
+    }
+    if (g < p.groups && x >= kLastSingle) group();
+    return g;
+  }
+};
+
+// Transposed: the planes of the texels X + k (k = 0 .. 3) of group's first taps,
+// rightwards. Per group with current planes P (texels X .. X + 3) and next planes Q
+// (X + 4 .. X + 7): the second taps S = (P1, P2, P3, Q0), each plane P + fx (S - P);
+// then P = Q. Pairs while a group beyond the pair exists and X + 12 <= width (the
+// look-ahead reads X + 11). Then the tail, which ends the interior: two groups if
+// g + 1 < groups and X + 8 <= width, the second with a single texel shifted in (X + 8, or
+// X + 7 where X + 8 is the width); otherwise one group with the single texel X + 4, or
+// X + 3 where X + 4 is the width. A single texel is converted whole, its A the forced
+// pad; the other planes' A is alphaOnes.
+template <>
+struct Sliding<Transposed, +1> {
+  template <class Put>
+  UNORM8_INLINE static std::size_t run(const ReadSlots& k, const RowPass& p, std::int32_t width,
+                                       const Put& put) {
+    const f32x16 fx = p.fx;
+    std::size_t g = p.g0;
+    std::int64_t x = p.x0;
+    const auto planes = [&](std::int64_t column) UNORM8_LAMBDA_INLINE {
+      return Convert<Transposed>::scaled_ones(k, load16(p.at(column)));
+    };
+    const auto single = [&](std::int64_t column) UNORM8_LAMBDA_INLINE {
+      return Convert<Transposed>::scaled(k, single_word(p.at(column < width ? column : column - 1)));
+    };
+    // P + fx (S - P), S the planes of P moved on by one texel, `next` shifted in.
+    const auto blend = [&](f32x16 current, f32x16 next) UNORM8_LAMBDA_INLINE {
+      const f32x16 s = __builtin_shufflevector(current, next, 1, 2, 3, 16, 5, 6, 7, 20, 9, 10, 11, 24,
+                                               13, 14, 15, 28);
+      return current + fx * (s - current);
+    };
+    f32x16 current = planes(x);
+    while (g + 3 <= p.groups && x + 12 <= width) {
+      const f32x16 q = planes(x + 4), r = planes(x + 8);
+      put(g, blend(current, q));
+      put(g + 1, blend(q, r));
+      current = r;
+      g += 2;
+      x += 8;
+    }
+    if (g + 1 < p.groups && x + 8 <= width) {
+      const f32x16 q = planes(x + 4);
+      put(g, blend(current, q));
+      put(g + 1, blend(q, single(x + 8)));
+      return g + 2;
+    }
+    put(g, blend(current, single(x + 4)));
+    return g + 1;
+  }
+};
+
+// Transposed, leftwards: the carried planes hold the group's second taps in pixel order,
+// texels X + 1, X, X - 1, X - 2; the first taps F = (C1, C2, C3, next texel X - 3), each
+// plane F + fx (C - F). Every plane's A is the forced pad. Pairs while a group beyond
+// the pair exists and X >= 10 (texels down to X - 10); then two groups if two remain and
+// X >= 7; otherwise one group, whose next texel is X - 3, or column 0 where X is 2 (its
+// last pixel's taps are -1 and 0).
+template <>
+struct Sliding<Transposed, -1> {
+  template <class Put>
+  UNORM8_INLINE static std::size_t run(const ReadSlots& k, const RowPass& p, std::int32_t,
+                                       const Put& put) {
+    const f32x16 fx = p.fx;
+    std::size_t g = p.g0;
+    std::int64_t x = p.x0;
+    // Texels c + 3, c + 2, c + 1, c: the reversed words at column c.
+    const auto planes = [&](std::int64_t c) UNORM8_LAMBDA_INLINE {
+      return Convert<Transposed>::scaled(k, reverse_words(load16(p.at(c))));
+    };
+    const auto single = [&](std::int64_t c) UNORM8_LAMBDA_INLINE {
+      return Convert<Transposed>::scaled(k, single_word(p.at(c)));
+    };
+    const auto blend = [&](f32x16 seconds, f32x16 next) UNORM8_LAMBDA_INLINE {
+      const f32x16 f = __builtin_shufflevector(seconds, next, 1, 2, 3, 16, 5, 6, 7, 20, 9, 10, 11, 24,
+                                               13, 14, 15, 28);
+      return f + fx * (seconds - f);
+    };
+    f32x16 carried = planes(x - 2);  // X + 1 .. X - 2
+    while (g + 3 <= p.groups && x >= 10) {
+      const f32x16 q = planes(x - 6), r = planes(x - 10);  // X - 3 .. X - 6, X - 7 .. X - 10
+      put(g, blend(carried, q));
+      put(g + 1, blend(q, r));
+      carried = r;
+      g += 2;
+      x -= 8;
+    }
+    if (g + 2 <= p.groups && x >= 7) {
+      const f32x16 q = planes(x - 6);
+      put(g, blend(carried, q));
+      put(g + 1, blend(q, single(x - 7)));
+      return g + 2;
+    }
+    put(g, blend(carried, single(x >= 3 ? x - 3 : 0)));
+    return g + 1;
+  }
+};
+
+}  // namespace span
+UNORM8_NAMESPACE_END

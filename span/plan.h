@@ -1,0 +1,138 @@
+// The entry tests of the bilinear span fast paths and the quantities their
+// integral-step paths share, computed once per call:
+// - the integral-step test of each step lane: a whole number in the int32 range;
+// - the stable-fraction test of each origin lane: frac(o - halfTexel) < 1 - |N| 2^-23,
+//   N the last span index requested, startIndex + count - 1 (formed in 64 bits), so that
+//   every pixel of the span keeps the origin's fraction and its taps follow from the
+//   origin's by whole steps;
+// - the first taps, weights and second-tap offsets of the origin, the taps of span
+//   index startIndex, and the image extents;
+// - the range guard of the integral-step paths: every tap they can form, from the first
+//   to the last pixel written, second taps included, is an int32 value, and the first
+//   taps of the origin are exact. A span outside it goes to the general path, which
+//   samples every pixel at its own point.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "sampling/constants.h"
+#include "simd/simd.h"
+
+UNORM8_NAMESPACE_BEGIN
+namespace span {
+
+using sampling::ReadSlots;
+using sampling::WriteSlots;
+using simd::f32x4;
+using simd::i32x4;
+
+// The two entry tests, on lanes 0 (x) and 1 (y) of `origin` (the capped origin of the
+// clamp-to-edge span, the origin as passed of the border-colour one) and `step`.
+struct AxisTests {
+  bool x, y;  // the axis passes both tests
+};
+
+UNORM8_INLINE AxisTests entry_tests(const ReadSlots& k, const WriteSlots& w, f32x4 origin,
+                                    f32x4 step, std::int32_t start_index, std::size_t count) {
+  const int integral =
+      simd::sign_bits(simd::cmpeq_f32(simd::to_f32(simd::to_i32_current_rounding(step)), step)) & 3;
+  if (integral == 0) return {false, false};
+  // N in 64 bits: a span of 2^31 pixels or more has |N| >= 2^23, which no lane passes.
+  const std::int64_t last = static_cast<std::int64_t>(start_index) +
+                            static_cast<std::int64_t>(static_cast<std::uint64_t>(count)) - 1;
+  // (Converted from int32: every |N| of 2^23 or more fails, so a wider one is any large
+  // value.)
+  const f32x4 n = simd::splat_f32(
+      last >= INT32_MIN && last <= INT32_MAX ? static_cast<float>(static_cast<std::int32_t>(last))
+                                             : 4294967296.0f);
+  const f32x4 magnitude = simd::as_f32(
+      simd::bit_and(simd::as_i32(simd::mul(n, simd::splat_f32(0x1p-23f))), w.sign_clear_mask()));
+  const f32x4 limit = simd::sub(k.alpha_ones(), magnitude);
+  const f32x4 v = simd::sub(origin, k.half_texel());
+  const f32x4 fraction = simd::sub(v, simd::floor_f32(v));
+  const int stable = simd::sign_bits(simd::cmplt_f32(fraction, limit));
+  const int passes = integral & stable;
+  return {(passes & 1) != 0, (passes & 2) != 0};
+}
+
+// The taps and weights of the origin, per axis in lanes 0 (x) and 1 (y): u = origin
+// - 0.5 (a constant of its own, not halfTexel), first tap floor(u), weight u - floor(u),
+// second tap one further where the weight is not zero.
+struct OriginTaps {
+  i32x4 first;    // x0, y0
+  i32x4 offset;   // bx, by: 1 where the weight is not zero
+  f32x4 weight;   // fx, fy
+  bool exact;     // both first taps are the whole floors (no floor below -2^31)
+
+  UNORM8_INLINE explicit OriginTaps(f32x4 origin) {
+    const f32x4 u = simd::add(origin, simd::splat_f32(-0.5f));
+    const f32x4 f = simd::floor_f32(u);
+    first = simd::to_i32_current_rounding(f);  // whole: exact, or INT32_MIN
+    offset = simd::sub_i32(simd::zero_i32(), simd::cmpneq_f32(f, u));
+    weight = simd::sub(u, f);
+    // A floor in [-2^31, 2^31) converts exactly; beyond, the conversion gives INT32_MIN.
+    const i32x4 in_range = simd::bit_and(simd::cmple_f32(simd::splat_f32(-2147483648.0f), f),
+                                         simd::cmplt_f32(f, simd::splat_f32(2147483648.0f)));
+    exact = (simd::sign_bits(in_range) & 3) == 3;
+  }
+  UNORM8_INLINE std::int32_t x0() const { return simd::lane<0>(first); }
+  UNORM8_INLINE std::int32_t y0() const { return simd::lane<1>(first); }
+  UNORM8_INLINE std::int32_t bx() const { return simd::lane<0>(offset); }
+  UNORM8_INLINE std::int32_t by() const { return simd::lane<1>(offset); }
+  UNORM8_INLINE f32x4 fx() const { return simd::broadcast<0>(weight); }
+  UNORM8_INLINE f32x4 fy() const { return simd::broadcast<1>(weight); }
+};
+
+// The integer steps of an axis that passed the integral-step test (exact).
+UNORM8_INLINE i32x4 integer_steps(f32x4 step) { return simd::to_i32_current_rounding(step); }
+
+// What the integral-step paths work with: per axis, the integer step, the first tap of
+// span index startIndex, the second-tap offset, and the extent of the image.
+struct IntegralSpan {
+  std::int32_t dx, dy;
+  std::int32_t column, row;  // first taps of span index startIndex: x0 + dx s, y0 + dy s
+  std::int32_t bx, by;
+  std::int32_t width, height;  // maxIndex + 1
+  f32x4 fx, fy;
+};
+
+// Whether every tap of span indices first .. last (second taps included) along an axis
+// with first tap `tap0` of index 0, step `step` and offset `offset` is an int32 value.
+UNORM8_INLINE bool taps_in_range(std::int32_t tap0, std::int32_t step, std::int32_t offset,
+                                 std::int64_t first, std::int64_t last) {
+  const std::int64_t a = tap0 + static_cast<std::int64_t>(step) * first;
+  const std::int64_t b = tap0 + static_cast<std::int64_t>(step) * last;
+  const std::int64_t lo = a < b ? a : b, hi = (a < b ? b : a) + offset;
+  return lo >= INT32_MIN && hi <= INT32_MAX;
+}
+
+// The integral-step quantities of a span whose axes both passed, or false when the span
+// leaves the range guard (its taps from startIndex to the last pixel written, startIndex
+// + 4 groups - 1, or the origin's first taps).
+UNORM8_INLINE bool integral_span(const ImageDescriptor* d, const OriginTaps& t, f32x4 step,
+                                 std::int32_t start_index, std::size_t groups,
+                                 IntegralSpan& s) {
+  if (!t.exact) return false;
+  const i32x4 steps = integer_steps(step);
+  s.dx = simd::lane<0>(steps);
+  s.dy = simd::lane<1>(steps);
+  s.bx = t.bx();
+  s.by = t.by();
+  const std::int64_t first = start_index;
+  const std::int64_t last = first + 4 * static_cast<std::int64_t>(groups) - 1;
+  if (static_cast<std::uint64_t>(groups) > (std::uint64_t{1} << 32) ||
+      !taps_in_range(t.x0(), s.dx, s.bx, first, last) ||
+      !taps_in_range(t.y0(), s.dy, s.by, first, last))
+    return false;
+  s.column = static_cast<std::int32_t>(t.x0() + static_cast<std::int64_t>(s.dx) * first);
+  s.row = static_cast<std::int32_t>(t.y0() + static_cast<std::int64_t>(s.dy) * first);
+  s.width = d->maxIndex[0] + 1;
+  s.height = d->maxIndex[1] + 1;
+  s.fx = t.fx();
+  s.fy = t.fy();
+  return true;
+}
+
+}  // namespace span
+UNORM8_NAMESPACE_END
