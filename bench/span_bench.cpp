@@ -5,7 +5,9 @@
 //   groups (a wrapper should cost nothing extra);
 // - the nearest border-colour row shortcut over the inside of a row against a plain
 //   fill of the same output bytes (the store limit), and against the per-group path
-//   on the same pixels (a step of (1, 1e-30) keeps every pixel and leaves the shortcut).
+//   on the same pixels (a step of (1, 1e-30) keeps every pixel and leaves the shortcut);
+// - each path of the clamp-to-edge bilinear span against the caller's loop of four-wide
+//   reads of the same points, and against the store limit.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -59,7 +61,7 @@ double clock_hz() {
 }
 
 struct Scene {
-  u8t::GuardedImage image{{kPixels + 64, 8, 1}};
+  u8t::GuardedImage image{{3 * kPixels + 64, kPixels + 64, 1}};
   unorm8_1rgb::ImageDescriptor d{};
   float* buffer = nullptr;
   SpanTarget target[2];  // interleaved, transposed
@@ -149,6 +151,50 @@ const AddBenchmarks kSpans([] {
     add_pair(std::string("span_nearest_border_interior_vs_per_group") + layout_names[layout],
              [=](const u8t::Variant& v) { call_span(v, layout, per_group); },
              [=](const u8t::Variant& v) { call_span(v, layout, inside); });
+
+    // The clamp-to-edge bilinear span, path by path, inside the image.
+    struct EdgePath {
+      const char* name;
+      Span span;
+    };
+    const EdgePath edge_paths[] = {
+        {"general", {0x12, 0, {3.3f, 2.2f, 0, 0}, {0.7f, 0.01f, 0, 0}}},
+        {"row_one_row", {0x12, 0, {3.3f, 5.5f, 0, 0}, {0.7f, 0.0f, 0, 0}}},
+        {"row_two_rows", {0x12, 0, {3.3f, 5.75f, 0, 0}, {0.7f, 0.0f, 0, 0}}},
+        {"right_single_tap", {0x12, 0, {10.5f, 5.5f, 0, 0}, {1.0f, 0.0f, 0, 0}}},
+        {"right_sliding", {0x12, 0, {10.25f, 5.5f, 0, 0}, {1.0f, 0.0f, 0, 0}}},
+        {"right_sliding_two_rows", {0x12, 0, {10.25f, 5.75f, 0, 0}, {1.0f, 0.0f, 0, 0}}},
+        {"right_pair_dx2", {0x12, 0, {10.25f, 5.5f, 0, 0}, {2.0f, 0.0f, 0, 0}}},
+        {"right_pair_dx3_two_rows", {0x12, 0, {10.25f, 5.75f, 0, 0}, {3.0f, 0.0f, 0, 0}}},
+        {"left_single_tap", {0x12, 0, {1060.5f, 5.5f, 0, 0}, {-1.0f, 0.0f, 0, 0}}},
+        {"left_sliding", {0x12, 0, {1060.25f, 5.5f, 0, 0}, {-1.0f, 0.0f, 0, 0}}},
+        {"left_sliding_two_rows", {0x12, 0, {1060.25f, 5.75f, 0, 0}, {-1.0f, 0.0f, 0, 0}}},
+        {"across_rows_single_tap", {0x12, 0, {10.5f, 5.5f, 0, 0}, {1.0f, 1.0f, 0, 0}}},
+        {"across_rows_pair_two_rows", {0x12, 0, {10.25f, 5.75f, 0, 0}, {1.0f, 1.0f, 0, 0}}},
+        {"constant", {0x12, 0, {10.25f, 5.75f, 0, 0}, {0.0f, 0.0f, 0, 0}}},
+    };
+    for (const EdgePath& e : edge_paths) {
+      const Span s = e.span;
+      const std::string name =
+          std::string("span_edge_") + e.name + layout_names[layout];
+      add_pair(
+          name + "_vs_four_wide",
+          [=](const u8t::Variant& v) {
+            const unorm8_1rgb::EntryPtr read4 = layout ? v.transposed[slots::kRead4_2D_T + s.sampler]
+                                                       : v.table[slots::kRead4_2D + s.sampler];
+            span_loops_of(v).four_wide_loop(read4, &scene().d, s.start, kPixels, s.origin, s.step,
+                                            scene().target[layout]);
+            benchmark::ClobberMemory();
+          },
+          [=](const u8t::Variant& v) { call_span(v, layout, s); });
+      add_pair(
+          name + "_vs_fill",
+          [=](const u8t::Variant& v) {
+            span_loops_of(v).fill(kGroups, scene().target[layout]);
+            benchmark::ClobberMemory();
+          },
+          [=](const u8t::Variant& v) { call_span(v, layout, s); });
+    }
   }
 });
 
