@@ -29,7 +29,8 @@
   UNORM8_LINEAR_SAMPLERS(X, __VA_ARGS__)
 
 // The samplers whose span reads are loop wrappers over the four-wide read, those with a
-// nearest border-colour span of their own, and the two bilinear fast paths.
+// nearest border-colour span of their own, and the two bilinear fast paths (border
+// colour and clamp-to-edge).
 #define UNORM8_SPAN_LOOP_SAMPLERS(X, ...)                        \
   X(0x00, unnormalized_nearest_clamp_none, __VA_ARGS__)          \
   X(0x02, unnormalized_nearest_clamp_edge, __VA_ARGS__)          \
@@ -46,13 +47,15 @@
 #define UNORM8_SPAN_NEAREST_BORDER_SAMPLERS(X, ...) \
   X(0x01, unnormalized_nearest_clamp, __VA_ARGS__)  \
   X(0x09, normalized_nearest_clamp, __VA_ARGS__)
-#define UNORM8_SPAN_EDGE_CLAMPED_SAMPLERS(X, ...) X(0x12, unnormalized_linear_clamp_edge, __VA_ARGS__)
+#define UNORM8_SPAN_BILINEAR_SAMPLERS(X, ...)        \
+  X(0x11, unnormalized_linear_clamp, __VA_ARGS__) \
+  X(0x12, unnormalized_linear_clamp_edge, __VA_ARGS__)
 
-// Every span read built so far.
-#define UNORM8_SPAN_BUILT_SAMPLERS(X, ...)            \
+// Every span read: the three kinds together are the valid samplers.
+#define UNORM8_SPAN_SAMPLERS(X, ...)                  \
   UNORM8_SPAN_LOOP_SAMPLERS(X, __VA_ARGS__)           \
   UNORM8_SPAN_NEAREST_BORDER_SAMPLERS(X, __VA_ARGS__) \
-  UNORM8_SPAN_EDGE_CLAMPED_SAMPLERS(X, __VA_ARGS__)
+  UNORM8_SPAN_BILINEAR_SAMPLERS(X, __VA_ARGS__)
 
 // The address modes of integer-coordinate reads.
 #define UNORM8_INT_COORD_MODES(X, ...)    \

@@ -76,8 +76,3 @@ UNORM8_NAMESPACE_END
   static void trap_##reason() { __builtin_trap(); }
 #define UNORM8_TRAP_SLOT(reason) \
   t[static_cast<std::size_t>(TrapReason::reason)] = &trap_##reason;
-
-// Slots whose entries are not built yet hold this one trapping placeholder.
-#define UNORM8_DEFINE_PLACEHOLDER                                                  \
-  [[noreturn, gnu::noinline]] static void unbuilt_entry() __asm__("__unbuilt_entry_placeholder"); \
-  static void unbuilt_entry() { __builtin_trap(); }

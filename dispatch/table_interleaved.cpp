@@ -11,20 +11,14 @@ consteval TrapSet trap_set() {
   UNORM8_COMMON_TRAP_REASONS(UNORM8_TRAP_SLOT)
   return t;
 }
-UNORM8_DEFINE_PLACEHOLDER
 
 // Row writes (write/write_row.cpp).
 UNORM8_SINGLE_ENTRY(write4_2d_fi_clamp_none, "write4_2d_fi_clamp_none")
 UNORM8_SINGLE_ENTRY(write8_2d_fi_clamp_none, "write8_2d_fi_clamp_none")
 UNORM8_SINGLE_ENTRY(write_array_2d_fi_clamp_none, "write_array_2d_fi_clamp_none")
 
-// Span reads (span/); the border-colour bilinear fast path is not built yet.
-UNORM8_FAMILY(read_array_2d_ff_built, UNORM8_SPAN_BUILT_SAMPLERS, read_array_2d_ff, "")
-consteval Family read_array_2d_ff(EntryPtr unbuilt) {
-  Family f = read_array_2d_ff_built();
-  f[make_sampler(kClamp, false, true)] = unbuilt;
-  return f;
-}
+// Span reads (span/).
+UNORM8_FAMILY(read_array_2d_ff, UNORM8_SPAN_SAMPLERS, read_array_2d_ff, "")
 
 // Four- and eight-wide 2D reads (quad2d/read4_2d.cpp, quad2d/read8_2d.cpp).
 UNORM8_FAMILY(read4_2d_ff, UNORM8_FLOAT_SAMPLERS, read4_2d_ff, "")
@@ -40,7 +34,7 @@ consteval std::array<EntryPtr, slots::kTableSize> build() {
   t.block(slots::kRead4_2D, K::kFloatCoord, read4_2d_ff());
   t.block(slots::kRead4_3D, K::kFloatCoord, read4_3d_ff());
   t.place(slots::kWrite4_2D, &write4_2d_fi_clamp_none);
-  t.block(slots::kReadArray2D, K::kFloatCoord, read_array_2d_ff(&unbuilt_entry));
+  t.block(slots::kReadArray2D, K::kFloatCoord, read_array_2d_ff());
   t.place(slots::kWriteArray2D, &write_array_2d_fi_clamp_none);
   t.block(slots::kRead8_2D, K::kFloatCoord, read8_2d_ff());
   t.place(slots::kWrite8_2D, &write8_2d_fi_clamp_none);

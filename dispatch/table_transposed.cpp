@@ -14,7 +14,6 @@ consteval TrapSet trap_set() {
   UNORM8_INTEGER_TRAP_REASONS(UNORM8_TRAP_SLOT)
   return t;
 }
-UNORM8_DEFINE_PLACEHOLDER
 
 UNORM8_FAMILY(read_2d_fi, UNORM8_INT_COORD_MODES, read_2d_fi, "_transposed")
 UNORM8_FAMILY(read_3d_fi, UNORM8_INT_COORD_MODES, read_3d_fi, "_transposed")
@@ -70,13 +69,8 @@ consteval Family read_1d_arr_ff() {
 UNORM8_FAMILY(read4_2d_ff, UNORM8_FLOAT_SAMPLERS, read4_2d_ff, "_transposed")
 UNORM8_FAMILY(read8_2d_ff, UNORM8_FLOAT_SAMPLERS, read8_2d_ff, "_transposed")
 
-// Span reads (span/); the border-colour bilinear fast path is not built yet.
-UNORM8_FAMILY(read_array_2d_ff_built, UNORM8_SPAN_BUILT_SAMPLERS, read_array_2d_ff, "_transposed")
-consteval Family read_array_2d_ff(EntryPtr unbuilt) {
-  Family f = read_array_2d_ff_built();
-  f[make_sampler(kClamp, false, true)] = unbuilt;
-  return f;
-}
+// Span reads (span/).
+UNORM8_FAMILY(read_array_2d_ff, UNORM8_SPAN_SAMPLERS, read_array_2d_ff, "_transposed")
 
 // Writes and the pixel conversion (write/write_pixel.cpp, write/write_row.cpp).
 UNORM8_SINGLE_ENTRY(write_2d_fi_clamp_none, "write_2d_fi_clamp_none_transposed")
@@ -111,7 +105,7 @@ consteval std::array<EntryPtr, slots::kTransposedTableSize> build() {
   t.place(slots::kWrite2D_fi, &write_2d_fi_clamp_none);
   t.place(slots::kWrite4_2D_T, &write4_2d_fi_clamp_none);
   t.place(slots::kWrite3D_fi, &write_3d_fi_clamp_none);
-  t.block(slots::kReadArray2D_T, K::kFloatCoord, read_array_2d_ff(&unbuilt_entry));
+  t.block(slots::kReadArray2D_T, K::kFloatCoord, read_array_2d_ff());
   t.place(slots::kWriteArray2D_T, &write_array_2d_fi_clamp_none);
   t.block(slots::kRead2D_ii, K::kIntCoord, read_2d_ii());
   t.block(slots::kRead2D_if, K::kIntResult, read_2d_if());

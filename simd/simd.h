@@ -37,6 +37,7 @@ UNORM8_INLINE i32x4 splat_i32(std::int32_t v) { return _mm_set1_epi32(v); }
 UNORM8_INLINE i32x4 zero_i32() { return _mm_setzero_si128(); }
 UNORM8_INLINE i32x4 bit_or(i32x4 a, i32x4 b) { return _mm_or_si128(a, b); }
 UNORM8_INLINE i32x4 bit_and(i32x4 a, i32x4 b) { return _mm_and_si128(a, b); }
+UNORM8_INLINE i32x4 bit_xor(i32x4 a, i32x4 b) { return _mm_xor_si128(a, b); }
 UNORM8_INLINE i32x4 bit_andnot(i32x4 mask, i32x4 b) { return _mm_andnot_si128(mask, b); }
 UNORM8_INLINE i32x4 cmpgt_i32(i32x4 a, i32x4 b) { return _mm_cmpgt_epi32(a, b); }
 UNORM8_INLINE i32x4 cmplt_i32(i32x4 a, i32x4 b) { return _mm_cmplt_epi32(a, b); }

@@ -8,6 +8,8 @@
 // out + fy (b - out), the two-pass vertical blend). The `Put` policy says which:
 //   StorePut   stores the group;
 //   BlendPut   reads the group back and stores out + fy (b - out).
+// In a zero pass (Zero) a kernel reads nothing and gives every group it walks (0, 0, 0,
+// 0): the row it stands for lies outside the image, so it walks the same groups.
 //
 // Kernels by x step and weight (pixel k of a group at first tap X + k dx):
 //   dx = +1, fx = 0   one 16-byte load, single taps;
@@ -25,8 +27,19 @@
 //                 of two bytes exact.
 // Alpha: the pixel-interleaved unit converts the pad byte, forced to 255, like the
 // colour channels. The transposed unit takes the A plane from alphaOnes where a kernel
-// does not read the pad (the +1 kernels and the pair kernels) and from the forced pad
-// elsewhere; both are 1.0 with the standard constants.
+// does not read the pad (the pair kernels, and the +1 kernels as the policy below says)
+// and from the forced pad elsewhere; both are 1.0 with the standard constants.
+//
+// What differs between the two span reads that use the kernels is a policy, `Taps`:
+//   kBackwardLastSingle  the pixel-interleaved leftward sliding kernel's test for its
+//                        last single group, X >= it;
+//   kUnitAlphaOnes       whether the transposed +1 kernels give every loaded block's A
+//                        plane alphaOnes (else the forced pad, but for the sliding
+//                        kernel's first four texels, which always take alphaOnes);
+//   kOutsideZero         what the transposed sliding kernels' tails take for a single
+//                        texel one column beyond the row (column -1 or width): the edge
+//                        column (false: clamp to edge) or the border colour, zero with
+//                        nothing read (true).
 #pragma once
 
 #include <cstddef>
@@ -40,6 +53,17 @@ namespace span {
 
 using sampling::Interleaved;
 using sampling::Transposed;
+
+struct ClampToEdgeTaps {
+  static constexpr std::int32_t kBackwardLastSingle = UNORM8_HAS_AVX ? 3 : 4;
+  static constexpr bool kUnitAlphaOnes = true;
+  static constexpr bool kOutsideZero = false;
+};
+struct BorderColourTaps {
+  static constexpr std::int32_t kBackwardLastSingle = 3;
+  static constexpr bool kUnitAlphaOnes = false;
+  static constexpr bool kOutsideZero = true;
+};
 
 // --- loads -----------------------------------------------------------------------------
 UNORM8_INLINE i32x4 force_pads(i32x4 words) { return simd::bit_or(words, simd::splat_i32(0xff)); }
@@ -117,15 +141,12 @@ struct BlendPut {
   }
 };
 
-// The interior of one pass along a row: groups g0, g0 + 1, ... of the row at `row`
-// (the address of its column 0), the first group's first tap X0. `interior(X)` says
-// whether the group whose first tap is X lies inside (the path's own test); the first
-// group is taken without it. Returns the first group not filled.
+// One pass of a kernel along a row: groups g0, g0 + 1, ... of the row at `row` (the
+// address of its column 0), the first group's first tap x0.
 struct RowPass {
   std::uintptr_t row;
   std::int32_t x0;
   std::size_t g0, groups;
-  std::int32_t dx;
   f32x16 fx;
 
   UNORM8_INLINE std::uintptr_t at(std::int64_t column) const {
@@ -136,8 +157,9 @@ struct RowPass {
 // Single taps or pairs at a constant byte stride: the kernels of every step but +-1
 // along a row, and of every step that also changes the row. `stride` is the byte
 // distance from one pixel to the next, `first` the address of the first group's pixel 0;
-// `more(g)` says whether group g (not the first) is still inside.
-template <class Layout, bool Pair, class Put, class More>
+// `more(g)` says whether group g (not the first) is still inside. Returns the first
+// group not filled.
+template <class Layout, bool Pair, bool Zero, class Put, class More>
 UNORM8_INLINE std::size_t strided_kernel(const ReadSlots& k, std::uintptr_t first,
                                          std::uintptr_t stride, std::size_t g0,
                                          std::size_t groups, f32x16 fx, const More& more,
@@ -146,7 +168,9 @@ UNORM8_INLINE std::size_t strided_kernel(const ReadSlots& k, std::uintptr_t firs
   std::uintptr_t address = first;
   const std::uintptr_t group_stride = 4 * stride;
   do {
-    if constexpr (Pair) {
+    if constexpr (Zero) {
+      put(g, f32x16{});
+    } else if constexpr (Pair) {
       i32x4 a, b;
       strided_pairs(address, stride, a, b);
       put(g, Convert<Layout>::raw_pairs(k, a, b, fx));
@@ -159,16 +183,20 @@ UNORM8_INLINE std::size_t strided_kernel(const ReadSlots& k, std::uintptr_t firs
   return g;
 }
 
-// dx = +1 with fx = 0: columns X .. X + 3 in one load; the transposed A is alphaOnes.
+// dx = +1 with fx = 0: columns X .. X + 3 in one load.
 // dx = -1 with fx = 0: columns X - 3 .. X, taken in reverse; the transposed A is the pad.
-template <class Layout, int Dir, class Put, class More>
+template <class Layout, class Taps, int Dir, bool Zero, class Put, class More>
 UNORM8_INLINE std::size_t unit_single_kernel(const ReadSlots& k, const RowPass& p,
                                              const More& more, const Put& put) {
   std::size_t g = p.g0;
   std::uintptr_t address = p.at(Dir > 0 ? p.x0 : static_cast<std::int64_t>(p.x0) - 3);
   do {
-    if constexpr (Dir > 0) {
+    if constexpr (Zero) {
+      put(g, f32x16{});
+    } else if constexpr (Dir > 0 && Taps::kUnitAlphaOnes) {
       put(g, Convert<Layout>::scaled_ones(k, load16(address)));
+    } else if constexpr (Dir > 0) {
+      put(g, Convert<Layout>::scaled(k, load16(address)));
     } else {
       put(g, Convert<Layout>::scaled(k, reverse_words(load16(address))));
     }
@@ -180,38 +208,42 @@ UNORM8_INLINE std::size_t unit_single_kernel(const ReadSlots& k, const RowPass& 
 
 // The sliding row kernels (dx = +-1, fx != 0): pixel k blends the scaled texels of its
 // own two columns X + k dx and X + k dx + 1; each texel is converted once. They end the
-// interior by rules of their own, stated with each.
-template <class Layout, int Dir>
+// interior by rules of their own, stated with each. `load(...)` gives the converted
+// texels, or zeros in a zero pass.
+template <class Layout, class Taps, int Dir>
 struct Sliding;
 
 // Pixel-interleaved, rightwards. Carried: the scaled texel X. Per group: the texels
 // X + 1 .. X + 4; pixel 0 blends the carried one with X + 1, pixel k the texels X + k and
 // X + k + 1; X + 4 is carried on. Two groups at a time while the second one's last pixel
 // reads X + 8 inside the row (X + 9 <= width), then one more if X + 5 <= width.
-template <>
-struct Sliding<Interleaved, +1> {
-  template <class Put>
+template <class Taps>
+struct Sliding<Interleaved, Taps, +1> {
+  template <bool Zero, class Put>
   UNORM8_INLINE static std::size_t run(const ReadSlots& k, const RowPass& p, std::int32_t width,
                                        const Put& put) {
     const f32x16 fx = p.fx;
     std::size_t g = p.g0;
-    std::int32_t x = p.x0;
-    f32x16 carried = Convert<Interleaved>::scaled(k, single_word(p.at(x)));
+    std::int64_t x = p.x0;
+    const auto scaled = [&](i32x4 words) UNORM8_LAMBDA_INLINE {
+      return Zero ? f32x16{} : Convert<Interleaved>::scaled(k, words);
+    };
+    f32x16 carried = Zero ? f32x16{} : scaled(single_word(p.at(x)));
     const auto group = [&]() UNORM8_LAMBDA_INLINE {
-      const f32x16 t = Convert<Interleaved>::scaled(k, load16(p.at(static_cast<std::int64_t>(x) + 1)));
-      const f32x16 firsts =
-          __builtin_shufflevector(carried, t, 0, 1, 2, 3, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27);
+      const f32x16 t = Zero ? f32x16{} : scaled(load16(p.at(x + 1)));
+      const f32x16 firsts = __builtin_shufflevector(carried, t, 0, 1, 2, 3, 16, 17, 18, 19, 20, 21,
+                                                    22, 23, 24, 25, 26, 27);
       put(g, firsts + fx * (t - firsts));
       carried = __builtin_shufflevector(t, t, 12, 13, 14, 15, 12, 13, 14, 15, 12, 13, 14, 15, 12, 13,
                                         14, 15);
       ++g;
       x += 4;
     };
-    while (g + 2 <= p.groups && static_cast<std::int64_t>(x) + 9 <= width) {
+    while (g + 2 <= p.groups && x + 9 <= width) {
       group();
       group();
     }
-    if (g < p.groups && static_cast<std::int64_t>(x) + 5 <= width) group();
+    if (g < p.groups && x + 5 <= width) group();
     return g;
   }
 };
@@ -219,23 +251,24 @@ struct Sliding<Interleaved, +1> {
 // Pixel-interleaved, leftwards. Carried: the scaled texel X + 1 (pixel 0's second tap).
 // Per group: the texels X - 3 .. X; pixel k blends X - k with X - k + 1; X - 3 is carried
 // on. Two groups at a time while X >= 7 (the second group's last first tap, X - 7, inside),
-// then one more if X >= kLastSingle: 3 in the AVX10 build, which computes every group
-// whose first taps lie inside, and 4 in the SSE builds, which leave a last group at
-// X = 3 to the edge-straddle read.
-template <>
-struct Sliding<Interleaved, -1> {
-  static constexpr std::int32_t kLastSingle = UNORM8_HAS_AVX ? 3 : 4;
-
-  template <class Put>
+// then one more if X >= kBackwardLastSingle: 3 computes every group whose first taps
+// lie inside; 4 (the clamp-to-edge span's SSE builds) leaves a last group at X = 3 to
+// the edge-straddle read.
+template <class Taps>
+struct Sliding<Interleaved, Taps, -1> {
+  template <bool Zero, class Put>
   UNORM8_INLINE static std::size_t run(const ReadSlots& k, const RowPass& p, std::int32_t,
                                        const Put& put) {
     const f32x16 fx = p.fx;
     std::size_t g = p.g0;
-    std::int32_t x = p.x0;
-    f32x16 carried = Convert<Interleaved>::scaled(k, single_word(p.at(static_cast<std::int64_t>(x) + 1)));
+    std::int64_t x = p.x0;
+    const auto scaled = [&](i32x4 words) UNORM8_LAMBDA_INLINE {
+      return Zero ? f32x16{} : Convert<Interleaved>::scaled(k, words);
+    };
+    f32x16 carried = Zero ? f32x16{} : scaled(single_word(p.at(x + 1)));
     const auto group = [&]() UNORM8_LAMBDA_INLINE {
       // Texels X - 3, X - 2, X - 1, X in memory order.
-      const f32x16 t = Convert<Interleaved>::scaled(k, load16(p.at(static_cast<std::int64_t>(x) - 3)));
+      const f32x16 t = Zero ? f32x16{} : scaled(load16(p.at(x - 3)));
       const f32x16 firsts =
           __builtin_shufflevector(t, t, 12, 13, 14, 15, 8, 9, 10, 11, 4, 5, 6, 7, 0, 1, 2, 3);
       const f32x16 seconds = __builtin_shufflevector(carried, firsts, 0, 1, 2, 3, 16, 17, 18, 19, 20,
@@ -249,33 +282,37 @@ struct Sliding<Interleaved, -1> {
       group();
       group();
     }
-    if (g < p.groups && x >= kLastSingle) group();
+    if (g < p.groups && x >= Taps::kBackwardLastSingle) group();
     return g;
   }
 };
 
-// Transposed: the planes of the texels X + k (k = 0 .. 3) of group's first taps,
-// rightwards. Per group with current planes P (texels X .. X + 3) and next planes Q
-// (X + 4 .. X + 7): the second taps S = (P1, P2, P3, Q0), each plane P + fx (S - P);
-// then P = Q. Pairs while a group beyond the pair exists and X + 12 <= width (the
-// look-ahead reads X + 11). Then the tail, which ends the interior: two groups if
-// g + 1 < groups and X + 8 <= width, the second with a single texel shifted in (X + 8, or
-// X + 7 where X + 8 is the width); otherwise one group with the single texel X + 4, or
-// X + 3 where X + 4 is the width. A single texel is converted whole, its A the forced
-// pad; the other planes' A is alphaOnes.
-template <>
-struct Sliding<Transposed, +1> {
-  template <class Put>
+// Transposed, rightwards: the planes of the group's first taps, texels X .. X + 3. Per
+// group with current planes P and next planes Q (X + 4 .. X + 7): the second taps
+// S = (P1, P2, P3, Q0), each plane P + fx (S - P); then P = Q. Pairs while a group
+// beyond the pair exists and X + 12 <= width (the look-ahead reads X + 11). Then the
+// tail, which ends the interior: two groups if g + 1 < groups and X + 8 <= width, the
+// second with a single texel shifted in (X + 8); otherwise one group with the single
+// texel X + 4. A single texel at the width is the policy's (kOutsideZero); a single
+// texel is converted whole, its A the forced pad.
+template <class Taps>
+struct Sliding<Transposed, Taps, +1> {
+  template <bool Zero, class Put>
   UNORM8_INLINE static std::size_t run(const ReadSlots& k, const RowPass& p, std::int32_t width,
                                        const Put& put) {
     const f32x16 fx = p.fx;
     std::size_t g = p.g0;
     std::int64_t x = p.x0;
-    const auto planes = [&](std::int64_t column) UNORM8_LAMBDA_INLINE {
-      return Convert<Transposed>::scaled_ones(k, load16(p.at(column)));
+    const auto planes = [&](std::int64_t column, bool first) UNORM8_LAMBDA_INLINE {
+      if (Zero) return f32x16{};
+      const i32x4 words = load16(p.at(column));
+      return (first || Taps::kUnitAlphaOnes) ? Convert<Transposed>::scaled_ones(k, words)
+                                             : Convert<Transposed>::scaled(k, words);
     };
     const auto single = [&](std::int64_t column) UNORM8_LAMBDA_INLINE {
-      return Convert<Transposed>::scaled(k, single_word(p.at(column < width ? column : column - 1)));
+      if (Zero || (Taps::kOutsideZero && column >= width)) return f32x16{};
+      const std::int64_t c = column >= width ? width - 1 : column;
+      return Convert<Transposed>::scaled(k, single_word(p.at(c)));
     };
     // P + fx (S - P), S the planes of P moved on by one texel, `next` shifted in.
     const auto blend = [&](f32x16 current, f32x16 next) UNORM8_LAMBDA_INLINE {
@@ -283,9 +320,9 @@ struct Sliding<Transposed, +1> {
                                                13, 14, 15, 28);
       return current + fx * (s - current);
     };
-    f32x16 current = planes(x);
+    f32x16 current = planes(x, true);
     while (g + 3 <= p.groups && x + 12 <= width) {
-      const f32x16 q = planes(x + 4), r = planes(x + 8);
+      const f32x16 q = planes(x + 4, false), r = planes(x + 8, false);
       put(g, blend(current, q));
       put(g + 1, blend(q, r));
       current = r;
@@ -293,7 +330,7 @@ struct Sliding<Transposed, +1> {
       x += 8;
     }
     if (g + 1 < p.groups && x + 8 <= width) {
-      const f32x16 q = planes(x + 4);
+      const f32x16 q = planes(x + 4, false);
       put(g, blend(current, q));
       put(g + 1, blend(q, single(x + 8)));
       return g + 2;
@@ -307,11 +344,11 @@ struct Sliding<Transposed, +1> {
 // texels X + 1, X, X - 1, X - 2; the first taps F = (C1, C2, C3, next texel X - 3), each
 // plane F + fx (C - F). Every plane's A is the forced pad. Pairs while a group beyond
 // the pair exists and X >= 10 (texels down to X - 10); then two groups if two remain and
-// X >= 7; otherwise one group, whose next texel is X - 3, or column 0 where X is 2 (its
-// last pixel's taps are -1 and 0).
-template <>
-struct Sliding<Transposed, -1> {
-  template <class Put>
+// X >= 7; otherwise one group, whose next texel is X - 3, which is column -1 where X is
+// 2 (its last pixel's taps are -1 and 0): the policy's (kOutsideZero) or column 0.
+template <class Taps>
+struct Sliding<Transposed, Taps, -1> {
+  template <bool Zero, class Put>
   UNORM8_INLINE static std::size_t run(const ReadSlots& k, const RowPass& p, std::int32_t,
                                        const Put& put) {
     const f32x16 fx = p.fx;
@@ -319,10 +356,11 @@ struct Sliding<Transposed, -1> {
     std::int64_t x = p.x0;
     // Texels c + 3, c + 2, c + 1, c: the reversed words at column c.
     const auto planes = [&](std::int64_t c) UNORM8_LAMBDA_INLINE {
-      return Convert<Transposed>::scaled(k, reverse_words(load16(p.at(c))));
+      return Zero ? f32x16{} : Convert<Transposed>::scaled(k, reverse_words(load16(p.at(c))));
     };
     const auto single = [&](std::int64_t c) UNORM8_LAMBDA_INLINE {
-      return Convert<Transposed>::scaled(k, single_word(p.at(c)));
+      if (Zero || (Taps::kOutsideZero && c < 0)) return f32x16{};
+      return Convert<Transposed>::scaled(k, single_word(p.at(c < 0 ? 0 : c)));
     };
     const auto blend = [&](f32x16 seconds, f32x16 next) UNORM8_LAMBDA_INLINE {
       const f32x16 f = __builtin_shufflevector(seconds, next, 1, 2, 3, 16, 5, 6, 7, 20, 9, 10, 11, 24,
@@ -344,10 +382,29 @@ struct Sliding<Transposed, -1> {
       put(g + 1, blend(q, single(x - 7)));
       return g + 2;
     }
-    put(g, blend(carried, single(x >= 3 ? x - 3 : 0)));
+    put(g, blend(carried, single(x - 3)));
     return g + 1;
   }
 };
+
+// One pass of the interior kernel for (dx, fx) along a row, from the first group p.g0,
+// which the path found inside: the unit kernels for dx = +-1 (Dir), the strided ones
+// for every other step. `interior(g)` is the path's test of group g. Returns the first
+// group not filled.
+template <class Layout, class Taps, int Dir, bool Zero, class Interior, class Put>
+UNORM8_INLINE std::size_t row_kernel(const ReadSlots& k, const RowPass& p, std::int32_t dx,
+                                     bool pair, std::int32_t width, const Interior& interior,
+                                     const Put& put) {
+  if (dx == Dir) {
+    if (!pair) return unit_single_kernel<Layout, Taps, Dir, Zero>(k, p, interior, put);
+    return Sliding<Layout, Taps, Dir>::template run<Zero>(k, p, width, put);
+  }
+  const std::uintptr_t first = p.at(p.x0);
+  const std::uintptr_t stride = sampling::address_index(4 * static_cast<std::int64_t>(dx));
+  if (!pair)
+    return strided_kernel<Layout, false, Zero>(k, first, stride, p.g0, p.groups, p.fx, interior, put);
+  return strided_kernel<Layout, true, Zero>(k, first, stride, p.g0, p.groups, p.fx, interior, put);
+}
 
 }  // namespace span
 UNORM8_NAMESPACE_END

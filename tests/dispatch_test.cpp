@@ -22,57 +22,54 @@ struct Region {
   int first_slot;
   Block block;
   const char* stem;  // operation, image and types; for single slots the whole stem
-  bool built;        // false: valid slots still hold the placeholder
-  // Sampler values of a built block whose entries are not built yet (placeholder).
-  std::vector<unsigned> unbuilt_samplers = {};
 };
 
 // The layout of both table kinds, in slot order.
 const std::vector<Region> kInterleaved = {
-    {0, Block::kFloat, "read4_2d_ff", true},
-    {256, Block::kFloat, "read4_3d_ff", true},
-    {512, Block::kSingle, "write4_2d_fi_clamp_none", true},
-    {513, Block::kFloat, "read_array_2d_ff", true, {0x11}},
-    {769, Block::kSingle, "write_array_2d_fi_clamp_none", true},
-    {770, Block::kFloat, "read8_2d_ff", true},
-    {1026, Block::kSingle, "write8_2d_fi_clamp_none", true},
+    {0, Block::kFloat, "read4_2d_ff"},
+    {256, Block::kFloat, "read4_3d_ff"},
+    {512, Block::kSingle, "write4_2d_fi_clamp_none"},
+    {513, Block::kFloat, "read_array_2d_ff"},
+    {769, Block::kSingle, "write_array_2d_fi_clamp_none"},
+    {770, Block::kFloat, "read8_2d_ff"},
+    {1026, Block::kSingle, "write8_2d_fi_clamp_none"},
 };
 const std::vector<Region> kTransposed = {
-    {0, Block::kOneD, "read_2d_ff", true},
-    {256, Block::kIntCoord, "read_2d_fi", true},
-    {512, Block::kFloat, "read_2d_ff", true},
-    {768, Block::kFloat, "read4_2d_ff", true},
-    {1024, Block::kIntCoord, "read_3d_fi", true},
-    {1280, Block::kFloat, "read_3d_ff", true},
-    {1536, Block::kFloat, "read4_3d_ff", true},
-    {1792, Block::kOneDArray, "read_2d_arr_ff", true},
-    {2048, Block::kIntCoord, "read_2d_arr_fi", true},
-    {2304, Block::kFloat, "read_2d_arr_ff", true},
-    {2560, Block::kSingle, "write_2d_fi_clamp_none", true},
-    {2561, Block::kSingle, "write4_2d_fi_clamp_none", true},
-    {2562, Block::kSingle, "write_3d_fi_clamp_none", true},
-    {2563, Block::kFloat, "read_array_2d_ff", true, {0x11}},
-    {2819, Block::kSingle, "write_array_2d_fi_clamp_none", true},
-    {2820, Block::kIntCoord, "read_2d_ii", true},
-    {3076, Block::kIntResult, "read_2d_if", true},
-    {3332, Block::kIntCoord, "read_3d_ii", true},
-    {3588, Block::kIntResult, "read_3d_if", true},
-    {3844, Block::kIntCoord, "read_2d_arr_ii", true},
-    {4100, Block::kIntResult, "read_2d_arr_if", true},
-    {4356, Block::kSingle, "write_2d_ii_clamp_none", true},
-    {4357, Block::kSingle, "write_3d_ii_clamp_none", true},
-    {4358, Block::kIntCoord, "read_2d_ui", true},
-    {4614, Block::kIntResult, "read_2d_uf", true},
-    {4870, Block::kIntCoord, "read_3d_ui", true},
-    {5126, Block::kIntResult, "read_3d_uf", true},
-    {5382, Block::kIntCoord, "read_2d_arr_ui", true},
-    {5638, Block::kIntResult, "read_2d_arr_uf", true},
-    {5894, Block::kSingle, "write_2d_ui_clamp_none", true},
-    {5895, Block::kSingle, "write_3d_ui_clamp_none", true},
-    {5896, Block::kSingle, "convert_pixel", true},
-    {5897, Block::kFloat, "read8_2d_ff", true},
-    {6153, Block::kSingle, "write8_2d_fi_clamp_none", true},
-    {6154, Block::kSingle, "write8_array_2d_fi_clamp_none", true},
+    {0, Block::kOneD, "read_2d_ff"},
+    {256, Block::kIntCoord, "read_2d_fi"},
+    {512, Block::kFloat, "read_2d_ff"},
+    {768, Block::kFloat, "read4_2d_ff"},
+    {1024, Block::kIntCoord, "read_3d_fi"},
+    {1280, Block::kFloat, "read_3d_ff"},
+    {1536, Block::kFloat, "read4_3d_ff"},
+    {1792, Block::kOneDArray, "read_2d_arr_ff"},
+    {2048, Block::kIntCoord, "read_2d_arr_fi"},
+    {2304, Block::kFloat, "read_2d_arr_ff"},
+    {2560, Block::kSingle, "write_2d_fi_clamp_none"},
+    {2561, Block::kSingle, "write4_2d_fi_clamp_none"},
+    {2562, Block::kSingle, "write_3d_fi_clamp_none"},
+    {2563, Block::kFloat, "read_array_2d_ff"},
+    {2819, Block::kSingle, "write_array_2d_fi_clamp_none"},
+    {2820, Block::kIntCoord, "read_2d_ii"},
+    {3076, Block::kIntResult, "read_2d_if"},
+    {3332, Block::kIntCoord, "read_3d_ii"},
+    {3588, Block::kIntResult, "read_3d_if"},
+    {3844, Block::kIntCoord, "read_2d_arr_ii"},
+    {4100, Block::kIntResult, "read_2d_arr_if"},
+    {4356, Block::kSingle, "write_2d_ii_clamp_none"},
+    {4357, Block::kSingle, "write_3d_ii_clamp_none"},
+    {4358, Block::kIntCoord, "read_2d_ui"},
+    {4614, Block::kIntResult, "read_2d_uf"},
+    {4870, Block::kIntCoord, "read_3d_ui"},
+    {5126, Block::kIntResult, "read_3d_uf"},
+    {5382, Block::kIntCoord, "read_2d_arr_ui"},
+    {5638, Block::kIntResult, "read_2d_arr_uf"},
+    {5894, Block::kSingle, "write_2d_ui_clamp_none"},
+    {5895, Block::kSingle, "write_3d_ui_clamp_none"},
+    {5896, Block::kSingle, "convert_pixel"},
+    {5897, Block::kFloat, "read8_2d_ff"},
+    {6153, Block::kSingle, "write8_2d_fi_clamp_none"},
+    {6154, Block::kSingle, "write8_array_2d_fi_clamp_none"},
 };
 
 const char* const kModeWords[] = {"clamp_none", "clamp", "clamp_edge", "clamp_repeat",
@@ -107,9 +104,6 @@ std::string entry_name(const std::string& stem, bool transposed, const char* isa
 
 // The name expected in a block slot, "" standing for "a trap" (checked separately).
 std::string expected_entry(const Region& r, unsigned s, bool transposed, const char* isa) {
-  if (!r.built || std::find(r.unbuilt_samplers.begin(), r.unbuilt_samplers.end(), s) !=
-                       r.unbuilt_samplers.end())
-    return "__unbuilt_entry_placeholder";
   const unsigned a = s & 7, n = (s >> 3) & 1, f = (s >> 4) & 3;
   std::string stem = r.stem;
   if (r.block == Block::kIntCoord) return entry_name(stem + "_" + kModeWords[a], transposed, isa);
@@ -157,8 +151,7 @@ TEST(Dispatch, EverySlotHoldsItsEntryOrTrap) {
         const void* entry = reinterpret_cast<const void*>(t.slots[slot]);
         std::string expected;
         if (r.block == Block::kSingle) {
-          expected = r.built ? entry_name(r.stem, t.transposed, t.variant->name)
-                             : "__unbuilt_entry_placeholder";
+          expected = entry_name(r.stem, t.transposed, t.variant->name);
         } else {
           const std::string reason = trap_reason(r.block, static_cast<unsigned>(k));
           expected = reason.empty() ? expected_entry(r, k, t.transposed, t.variant->name)
