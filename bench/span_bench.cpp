@@ -6,8 +6,8 @@
 // - the nearest border-colour row shortcut over the inside of a row against a plain
 //   fill of the same output bytes (the store limit), and against the per-group path
 //   on the same pixels (a step of (1, 1e-30) keeps every pixel and leaves the shortcut);
-// - each path of the clamp-to-edge bilinear span against the caller's loop of four-wide
-//   reads of the same points, and against the store limit.
+// - each path of the clamp-to-edge and the border-colour bilinear spans against the
+//   caller's loop of four-wide reads of the same points, and against the store limit.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -152,7 +152,8 @@ const AddBenchmarks kSpans([] {
              [=](const u8t::Variant& v) { call_span(v, layout, per_group); },
              [=](const u8t::Variant& v) { call_span(v, layout, inside); });
 
-    // The clamp-to-edge bilinear span, path by path, inside the image.
+    // The clamp-to-edge and the border-colour bilinear spans, path by path, inside the
+    // image (the constant span is the border-colour span's stationary one).
     struct EdgePath {
       const char* name;
       Span span;
@@ -173,10 +174,12 @@ const AddBenchmarks kSpans([] {
         {"across_rows_pair_two_rows", {0x12, 0, {10.25f, 5.75f, 0, 0}, {1.0f, 1.0f, 0, 0}}},
         {"constant", {0x12, 0, {10.25f, 5.75f, 0, 0}, {0.0f, 0.0f, 0, 0}}},
     };
+    for (const auto& [prefix, sampler] : {std::pair{"span_edge_", SamplerBits{0x12}},
+                                          std::pair{"span_border_", SamplerBits{0x11}}})
     for (const EdgePath& e : edge_paths) {
-      const Span s = e.span;
-      const std::string name =
-          std::string("span_edge_") + e.name + layout_names[layout];
+      Span s = e.span;
+      s.sampler = sampler;
+      const std::string name = std::string(prefix) + e.name + layout_names[layout];
       add_pair(
           name + "_vs_four_wide",
           [=](const u8t::Variant& v) {
