@@ -118,6 +118,20 @@ void call_span(const u8t::Variant& v, int layout, const Span& s) {
   benchmark::ClobberMemory();
 }
 
+// The same groups by the caller's own loop of four-wide reads.
+void call_four_wide_loop(const u8t::Variant& v, int layout, const Span& s) {
+  const unorm8_1rgb::EntryPtr read4 =
+      layout ? v.transposed[slots::kRead4_2D_T + s.sampler] : v.table[slots::kRead4_2D + s.sampler];
+  span_loops_of(v).four_wide_loop(read4, &scene().d, s.start, kPixels, s.origin, s.step,
+                                  scene().target[layout]);
+  benchmark::ClobberMemory();
+}
+// The store limit: the output bytes zeroed.
+void fill(const u8t::Variant& v, int layout) {
+  span_loops_of(v).fill(kGroups, scene().target[layout]);
+  benchmark::ClobberMemory();
+}
+
 const AddBenchmarks kSpans([] {
   const char* const layout_names[2] = {"", "_transposed"};
   for (int layout = 0; layout < 2; ++layout) {
@@ -130,23 +144,14 @@ const AddBenchmarks kSpans([] {
       std::snprintf(name, sizeof name, "span_wrapper_0x%02x%s", unsigned(s.sampler), layout_names[layout]);
       add_pair(
           name,
-          [=](const u8t::Variant& v) {
-            const unorm8_1rgb::EntryPtr read4 = layout ? v.transposed[slots::kRead4_2D_T + s.sampler]
-                                                       : v.table[slots::kRead4_2D + s.sampler];
-            span_loops_of(v).four_wide_loop(read4, &scene().d, s.start, kPixels, s.origin, s.step,
-                                            scene().target[layout]);
-            benchmark::ClobberMemory();
-          },
+          [=](const u8t::Variant& v) { call_four_wide_loop(v, layout, s); },
           [=](const u8t::Variant& v) { call_span(v, layout, s); });
     }
     // The nearest border-colour row shortcut along the inside of row 3.
     const Span inside{0x01, 0, {8.25f, 3.5f, 0, 0}, {1.0f, 0.0f, 0, 0}};
     const Span per_group{0x01, 0, {8.25f, 3.5f, 0, 0}, {1.0f, 1e-30f, 0, 0}};
     add_pair(std::string("span_nearest_border_interior_vs_fill") + layout_names[layout],
-             [=](const u8t::Variant& v) {
-               span_loops_of(v).fill(kGroups, scene().target[layout]);
-               benchmark::ClobberMemory();
-             },
+             [=](const u8t::Variant& v) { fill(v, layout); },
              [=](const u8t::Variant& v) { call_span(v, layout, inside); });
     add_pair(std::string("span_nearest_border_interior_vs_per_group") + layout_names[layout],
              [=](const u8t::Variant& v) { call_span(v, layout, per_group); },
@@ -154,11 +159,11 @@ const AddBenchmarks kSpans([] {
 
     // The clamp-to-edge and the border-colour bilinear spans, path by path, inside the
     // image (the constant span is the border-colour span's stationary one).
-    struct EdgePath {
+    struct BilinearPath {
       const char* name;
       Span span;
     };
-    const EdgePath edge_paths[] = {
+    const BilinearPath bilinear_paths[] = {
         {"general", {0x12, 0, {3.3f, 2.2f, 0, 0}, {0.7f, 0.01f, 0, 0}}},
         {"row_one_row", {0x12, 0, {3.3f, 5.5f, 0, 0}, {0.7f, 0.0f, 0, 0}}},
         {"row_two_rows", {0x12, 0, {3.3f, 5.75f, 0, 0}, {0.7f, 0.0f, 0, 0}}},
@@ -176,26 +181,17 @@ const AddBenchmarks kSpans([] {
     };
     for (const auto& [prefix, sampler] : {std::pair{"span_edge_", SamplerBits{0x12}},
                                           std::pair{"span_border_", SamplerBits{0x11}}})
-    for (const EdgePath& e : edge_paths) {
+    for (const BilinearPath& e : bilinear_paths) {
       Span s = e.span;
       s.sampler = sampler;
       const std::string name = std::string(prefix) + e.name + layout_names[layout];
       add_pair(
           name + "_vs_four_wide",
-          [=](const u8t::Variant& v) {
-            const unorm8_1rgb::EntryPtr read4 = layout ? v.transposed[slots::kRead4_2D_T + s.sampler]
-                                                       : v.table[slots::kRead4_2D + s.sampler];
-            span_loops_of(v).four_wide_loop(read4, &scene().d, s.start, kPixels, s.origin, s.step,
-                                            scene().target[layout]);
-            benchmark::ClobberMemory();
-          },
+          [=](const u8t::Variant& v) { call_four_wide_loop(v, layout, s); },
           [=](const u8t::Variant& v) { call_span(v, layout, s); });
       add_pair(
           name + "_vs_fill",
-          [=](const u8t::Variant& v) {
-            span_loops_of(v).fill(kGroups, scene().target[layout]);
-            benchmark::ClobberMemory();
-          },
+          [=](const u8t::Variant& v) { fill(v, layout); },
           [=](const u8t::Variant& v) { call_span(v, layout, s); });
     }
   }

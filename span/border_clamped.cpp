@@ -220,6 +220,28 @@ UNORM8_INLINE f32x4 stationary_sample(const Span<Layout>& s) {
 
 // --- the entry -----------------------------------------------------------------------------
 template <class Layout>
+struct BorderPaths {
+  const Span<Layout>& s;
+  Cursor& c;
+
+  UNORM8_INLINE void general() const { general_path(s, c); }
+  UNORM8_INLINE void row(const OriginTaps& t) const {
+    // Leftward when step.x < 0 (NaN goes rightward).
+    const bool leftward = (simd::sign_bits(simd::cmplt_f32(s.step, simd::zero_f32())) & 1) != 0;
+    row_path<Layout, true>(s, c, t, !leftward);
+  }
+  UNORM8_INLINE void constant() const { s.fill_colour(0, s.groups, stationary_sample(s)); }
+  template <int Dir>
+  UNORM8_INLINE void horizontal(const IntegralSpan& p, const OriginTaps& t) const {
+    span::horizontal<Layout, Dir>(s, p, t);
+  }
+  template <int Case>
+  UNORM8_INLINE void diagonal(const IntegralSpan& p) const {
+    sloped<Layout, Case>(s, p);
+  }
+};
+
+template <class Layout>
 UNORM8_INLINE std::int32_t border_clamped_span(quad2d::Read4Entry read4, const ImageDescriptor* d,
                                                std::int32_t start_index, std::size_t count,
                                                f32x4 origin, f32x4 step, const Output& out) {
@@ -232,56 +254,7 @@ UNORM8_INLINE std::int32_t border_clamped_span(quad2d::Read4Entry read4, const I
     return 0;
   }
   Cursor c(groups, start_index, k, out);
-  const AxisTests passes =
-      entry_tests(k, WriteSlots(d->writeConstants), origin, step, start_index, count);
-  if (!passes.y) {
-    general_path(s, c);
-    return 0;
-  }
-  const OriginTaps taps(origin);
-  const bool along_row = (simd::sign_bits(simd::cmpeq_f32(step, simd::zero_f32())) & 2) != 0;
-  if (!passes.x) {
-    if (along_row && taps.y0() >= 0 && taps.y0() + taps.by() <= d->maxIndex[1]) {
-      // Leftward when step.x < 0 (NaN goes rightward).
-      const bool leftward = (simd::sign_bits(simd::cmplt_f32(step, simd::zero_f32())) & 1) != 0;
-      row_path<Layout, true>(s, c, taps, !leftward);
-    } else {
-      general_path(s, c);
-    }
-    return 0;
-  }
-  const std::int32_t dx = simd::lane<0>(integer_steps(step));
-  if (along_row && dx == 0) {
-    s.fill_colour(0, groups, stationary_sample(s));
-    return 0;
-  }
-  IntegralSpan p;
-  if (!integral_span(d, taps, step, start_index, groups, p)) {
-    general_path(s, c);
-    return 0;
-  }
-  if (along_row) {
-    if (dx > 0) {
-      horizontal<Layout, +1>(s, p, taps);
-    } else {
-      horizontal<Layout, -1>(s, p, taps);
-    }
-    return 0;
-  }
-  switch ((p.dx < 0 ? 1 : 0) + (p.dy < 0 ? 2 : 0)) {
-    case 0:
-      sloped<Layout, 0>(s, p);
-      break;
-    case 1:
-      sloped<Layout, 1>(s, p);
-      break;
-    case 2:
-      sloped<Layout, 2>(s, p);
-      break;
-    default:
-      sloped<Layout, 3>(s, p);
-      break;
-  }
+  choose_path(s, count, BorderPaths<Layout>{s, c});
   return 0;
 }
 

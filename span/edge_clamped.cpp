@@ -72,14 +72,6 @@ UNORM8_INLINE void general_path(const Span<Layout>& s, Cursor& c) {
   }
 }
 
-// --- the row path ------------------------------------------------------------------------
-// Forward when step.x >= 0 (NaN goes backward).
-template <class Layout>
-UNORM8_INLINE void row(const Span<Layout>& s, Cursor& c, const OriginTaps& t) {
-  const bool forward = (simd::sign_bits(simd::cmple_f32(simd::zero_f32(), s.step)) & 1) != 0;
-  row_path<Layout, false>(s, c, t, forward);
-}
-
 // --- the horizontal integral-step paths -------------------------------------------------
 // The edge-colour runs: every pixel of a group beyond an edge has both taps on the edge
 // column, so one single-pixel read, at the run's first pixel, gives the run's colour.
@@ -138,6 +130,31 @@ UNORM8_INLINE void diagonal_path(const Span<Layout>& s, const IntegralSpan& p) {
 
 // --- the entry ---------------------------------------------------------------------------
 template <class Layout>
+struct EdgePaths {
+  const Span<Layout>& s;
+  Cursor& c;
+
+  UNORM8_INLINE void general() const { general_path(s, c); }
+  UNORM8_INLINE void row(const OriginTaps& t) const {
+    // Forward when step.x >= 0 (NaN goes backward).
+    const bool forward = (simd::sign_bits(simd::cmple_f32(simd::zero_f32(), s.step)) & 1) != 0;
+    row_path<Layout, false>(s, c, t, forward);
+  }
+  UNORM8_INLINE void constant() const {  // every pixel at O
+    s.fill_colour(0, s.groups, reinterpret_cast<f32x4>(single_read<Layout>()(
+                                   s.d, reinterpret_cast<float4>(s.origin))));
+  }
+  template <int Dir>
+  UNORM8_INLINE void horizontal(const IntegralSpan& p, const OriginTaps&) const {
+    span::horizontal<Layout, Dir>(s, p);
+  }
+  template <int Case>
+  UNORM8_INLINE void diagonal(const IntegralSpan& p) const {
+    diagonal_path<Layout, Case>(s, p);
+  }
+};
+
+template <class Layout>
 UNORM8_INLINE std::int32_t edge_clamped_span(quad2d::Read4Entry read4, const ImageDescriptor* d,
                                              std::int32_t start_index, std::size_t count,
                                              f32x4 origin, f32x4 step, const Output& out) {
@@ -148,55 +165,7 @@ UNORM8_INLINE std::int32_t edge_clamped_span(quad2d::Read4Entry read4, const Ima
   const f32x4 o = simd::min_f32(origin, simd::splat_f32(1073741824.0f));
   const Span<Layout> s{d, k, read4, start_index, groups, o, step, out};
   Cursor c(groups, start_index, k, out);
-
-  const AxisTests passes = entry_tests(k, WriteSlots(d->writeConstants), o, step, start_index, count);
-  if (!passes.y) {
-    general_path(s, c);
-    return 0;
-  }
-  const OriginTaps taps(o);
-  const bool along_row = (simd::sign_bits(simd::cmpeq_f32(step, simd::zero_f32())) & 2) != 0;
-  if (!passes.x) {
-    if (along_row && taps.y0() >= 0 && taps.y0() + taps.by() <= d->maxIndex[1]) {
-      row<Layout>(s, c, taps);
-    } else {
-      general_path(s, c);
-    }
-    return 0;
-  }
-  const std::int32_t dx = simd::lane<0>(integer_steps(step));
-  if (along_row && dx == 0) {  // every pixel at O
-    s.fill_colour(0, groups,
-                  reinterpret_cast<f32x4>(single_read<Layout>()(d, reinterpret_cast<float4>(o))));
-    return 0;
-  }
-  IntegralSpan p;
-  if (!integral_span(d, taps, step, start_index, groups, p)) {
-    general_path(s, c);
-    return 0;
-  }
-  if (along_row) {
-    if (dx > 0) {
-      horizontal<Layout, +1>(s, p);
-    } else {
-      horizontal<Layout, -1>(s, p);
-    }
-    return 0;
-  }
-  switch ((p.dx < 0 ? 1 : 0) + (p.dy < 0 ? 2 : 0)) {
-    case 0:
-      diagonal_path<Layout, 0>(s, p);
-      break;
-    case 1:
-      diagonal_path<Layout, 1>(s, p);
-      break;
-    case 2:
-      diagonal_path<Layout, 2>(s, p);
-      break;
-    default:
-      diagonal_path<Layout, 3>(s, p);
-      break;
-  }
+  choose_path(s, count, EdgePaths<Layout>{s, c});
   return 0;
 }
 

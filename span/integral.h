@@ -274,5 +274,49 @@ UNORM8_INLINE std::size_t diagonal_interior(const SpanContext<Layout>& s, const 
   return end;
 }
 
+// --- the path choice ---------------------------------------------------------------------
+// The choice of path both bilinear fast paths make once per call, after their own
+// preliminaries (the clamp-to-edge span caps the origin, the border-colour span may
+// already have written every group as zero):
+//   y fails the entry tests                                 general
+//   y passes, x fails: step.y zero, both origin rows inside row, else general
+//   both pass: step.y zero, dx zero                          constant
+//   both pass, the range guard fails                         general
+//   both pass: step.y zero                                   horizontal<+1 or -1>
+//   both pass: step.y not zero                               diagonal<(dx < 0) + 2 (dy < 0)>
+// `paths` holds them: general(), row(taps), constant(), horizontal<Dir>(span, taps) and
+// diagonal<Case>(span).
+template <class Layout, class Paths>
+UNORM8_INLINE void choose_path(const SpanContext<Layout>& s, std::size_t count, const Paths& paths) {
+  const AxisTests passes =
+      entry_tests(s.k, WriteSlots(s.d->writeConstants), s.origin, s.step, s.start, count);
+  if (!passes.y) return paths.general();
+  const OriginTaps taps(s.origin);
+  const bool along_row = (simd::sign_bits(simd::cmpeq_f32(s.step, simd::zero_f32())) & 2) != 0;
+  if (!passes.x) {
+    if (along_row && taps.y0() >= 0 && taps.y0() + taps.by() <= s.d->maxIndex[1])
+      return paths.row(taps);
+    return paths.general();
+  }
+  const std::int32_t dx = simd::lane<0>(integer_steps(s.step));
+  if (along_row && dx == 0) return paths.constant();
+  IntegralSpan p;
+  if (!integral_span(s.d, taps, s.step, s.start, s.groups, p)) return paths.general();
+  if (along_row) {
+    if (dx > 0) return paths.template horizontal<+1>(p, taps);
+    return paths.template horizontal<-1>(p, taps);
+  }
+  switch ((p.dx < 0 ? 1 : 0) + (p.dy < 0 ? 2 : 0)) {
+    case 0:
+      return paths.template diagonal<0>(p);
+    case 1:
+      return paths.template diagonal<1>(p);
+    case 2:
+      return paths.template diagonal<2>(p);
+    default:
+      return paths.template diagonal<3>(p);
+  }
+}
+
 }  // namespace span
 UNORM8_NAMESPACE_END
