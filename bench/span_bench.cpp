@@ -133,6 +133,9 @@ void fill(const u8t::Variant& v, int layout) {
 }
 
 const AddBenchmarks kSpans([] {
+  // Set up before any figure is timed: the image (faulted in and filled) and the clock.
+  scene();
+  clock_hz();
   const char* const layout_names[2] = {"", "_transposed"};
   for (int layout = 0; layout < 2; ++layout) {
     // Loop wrappers: normalized bilinear clamp-to-edge along a slanted line, and
