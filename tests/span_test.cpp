@@ -23,6 +23,7 @@
 #include "support/reference_quad.h"
 #include "support/reference_span.h"
 #include "support/span_calls.h"
+#include "support/span_checks.h"
 #include "support/variants.h"
 
 namespace u8t {
@@ -58,70 +59,6 @@ Lanes4 texel_colour(const GuardedImage& image, int x, int y) {
   return ref::texel_to_float(image.texel(x, y), standard_constants().read.unormScale);
 }
 const Lanes4 kZero{{0, 0, 0, 0}};
-
-// Calls the span in variant v and layout l and checks the frame: the result 0, every
-// float of the (count + 3) / 4 groups written, the canaries after them intact. Groups
-// [first, last) of the output are returned.
-std::vector<Lanes16> run(const Variant& v, Layout l, const ImageDescriptor& d, const SpanCall& c,
-                         std::size_t first = 0, std::size_t last = SIZE_MAX) {
-  const std::size_t groups = ref::span_groups(c.count);
-  last = std::min(last, groups);
-  SpanOutput out(l, groups, first, last);
-  EXPECT_EQ(call_span(v, l, d, c, out), 0) << v.name << " " << show_span(c, l);
-  EXPECT_TRUE(out.canaries_intact()) << v.name << " wrote past the last group: " << show_span(c, l);
-  std::vector<Lanes16> got;
-  for (std::size_t g = first; g < last; ++g) {
-    got.push_back(out.group(g));
-    for (std::uint32_t b : got.back().bits)
-      if (b == kUnwritten) {
-        ADD_FAILURE() << v.name << " left group " << g << " unwritten: " << show_span(c, l);
-        break;
-      }
-  }
-  return got;
-}
-
-// The span in every supported variant and layout (or only `only`) against the model,
-// groups [first, last); with both layouts, the layouts of each variant against each
-// other. Returns false at the first difference.
-struct Groups {
-  std::size_t first = 0, last = SIZE_MAX;
-};
-bool expect_model(const ImageDescriptor& d, const GuardedImage& image, const SpanCall& c,
-                  Groups groups = {}, const Layout* only = nullptr) {
-  const std::size_t first = groups.first, last = groups.last;
-  for (const Variant& v : variants()) {
-    if (!v.supported()) continue;
-    std::vector<Lanes16> by_layout[2];
-    for (Layout l : kLayouts) {
-      if (only && l != *only) continue;
-      const std::vector<Lanes16> got = run(v, l, d, c, first, last);
-      const std::vector<Lanes16> want =
-          ref::read_span(d, image, c, l == Layout::kTransposed, v.isa, first, last);
-      if (got.size() != want.size()) {
-        ADD_FAILURE() << "group count " << got.size() << " vs " << want.size();
-        return false;
-      }
-      for (std::size_t g = 0; g < got.size(); ++g)
-        if (!same(got[g], want[g])) {
-          ADD_FAILURE() << v.name << " " << show_span(c, l) << " ("
-                        << ref::to_string(ref::span_path(d, c, v.isa)) << ") group "
-                        << first + g << "\n  got  " << show(got[g]) << "\n  want "
-                        << show(want[g]);
-          return false;
-        }
-      by_layout[static_cast<int>(l)] = got;
-    }
-    if (only) continue;
-    for (std::size_t g = 0; g < by_layout[0].size(); ++g)
-      if (!same(by_layout[0][g], ref::transpose(by_layout[1][g]))) {
-        ADD_FAILURE() << v.name << " layouts differ in group " << first + g << ": "
-                      << show_span(c, Layout::kInterleaved);
-        return false;
-      }
-  }
-  return true;
-}
 
 // Group g's pixel colours in the interleaved layout.
 Lanes16 pixels(const Lanes4& a, const Lanes4& b, const Lanes4& c, const Lanes4& e) {
@@ -185,7 +122,7 @@ TEST_P(Span, CarriesTheIndexVectorInFloat) {
   for (const Case& k : cases)
     for (Layout l : kLayouts) {
       const SpanCall c = span(0x02, k.start, 8, k.origin_x, 1.5f, 1.0f, 0.0f);
-      const std::vector<Lanes16> got = run(v, l, d, c);
+      const std::vector<Lanes16> got = run_span(v, l, d, c);
       for (int g = 0; g < 2; ++g) {
         Lanes16 want;
         for (int lane = 0; lane < 4; ++lane)
@@ -229,7 +166,7 @@ TEST_P(Span, GroupsAreTheFourWideReadsOfTheirPoints) {
         c.count = std::min<std::size_t>(c.count, 8);
       }
       for (Layout l : kLayouts) {
-        const std::vector<Lanes16> got = run(v, l, d, c);
+        const std::vector<Lanes16> got = run_span(v, l, d, c);
         if (ref::span_path(d, c, v.isa) == SpanPath::kRowShortcut) continue;  // below
         float index[4];
         ref::first_index_vector(c.start_index, index);
@@ -258,10 +195,10 @@ TEST_P(Span, IgnoresLanesTwoAndThree) {
     for (Layout l : kLayouts) {
       const bool n = is_normalized(s);
       SpanCall c = span(s, -2, 9, n ? 0.1f : 0.7f, n ? 0.4f : 1.5f, n ? 0.125f : 1.0f, 0.0f);
-      const std::vector<Lanes16> want = run(v, l, d, c);
+      const std::vector<Lanes16> want = run_span(v, l, d, c);
       c.origin[2] = c.step[3] = kNaN;
       c.origin[3] = c.step[2] = -1e30f;
-      const std::vector<Lanes16> got = run(v, l, d, c);
+      const std::vector<Lanes16> got = run_span(v, l, d, c);
       for (std::size_t g = 0; g < got.size(); ++g)
         U8T_EXPECT_QUAD(got[g], want[g], show_span(c, l) << " group " << g);
     }
@@ -287,13 +224,13 @@ TEST_P(Span, RowShortcutRunsAcrossTheImage) {
       const SpanCall c = span(kUnnormalizedBorder, 0, 16, x0, 2.5f, 1.0f, step_y);
       ASSERT_EQ(ref::span_path(d, c, v.isa), SpanPath::kRowShortcut);
       for (Layout l : kLayouts) {
-        const std::vector<Lanes16> got = run(v, l, d, c);
+        const std::vector<Lanes16> got = run_span(v, l, d, c);
         for (int g = 0; g < 4; ++g) {
           const Lanes16 w = l == Layout::kTransposed ? ref::transpose(want[g]) : want[g];
           U8T_EXPECT_QUAD(got[g], w, show_span(c, l) << " group " << g);
         }
       }
-      EXPECT_TRUE(expect_model(d, image, c));
+      EXPECT_TRUE(expect_span_model(d, image, c));
     }
 }
 
@@ -338,7 +275,7 @@ TEST(SpanRowShortcut, Cases) {
       const ImageDescriptor d = describe(image, ImageKind::k2D);
       for (const Variant& v : variants())
         EXPECT_EQ(ref::span_path(d, k.call, v.isa), k.path) << v.name;
-      EXPECT_TRUE(expect_model(d, image, k.call));
+      EXPECT_TRUE(expect_span_model(d, image, k.call));
     }
 }
 
@@ -357,7 +294,7 @@ TEST_P(Span, NormalizedRowShortcutReadsOnePixel) {
   for (const Case& k : cases)
     for (Layout l : kLayouts) {
       const SpanCall c = span(kNormalizedBorder, 0, k.count, k.x0, k.y0, 1.0f, 0.0f);
-      const std::vector<Lanes16> got = run(v, l, d, c);
+      const std::vector<Lanes16> got = run_span(v, l, d, c);
       for (std::size_t g = 0; g < got.size(); ++g)
         for (int lane = 0; lane < 4; ++lane) {
           const int p = static_cast<int>(4 * g) + lane;
@@ -388,7 +325,7 @@ TEST(SpanRowShortcut, PathsShowInTheConstants) {
     const ImageDescriptor d = describe(image, ImageKind::k2D, blocks);
     for (const SpanCall& c : {span(0x01, 0, 24, -2.75f, 1.5f, unit, 0), span(0x01, 0, 24, -2.75f, 1.5f, 0.5f, 0),
                               span(0x01, -3, 17, 0.5f, 0.5f, unit, 0), span(0x09, 0, 8, -2.5f, 0.75f, unit, 0)})
-      EXPECT_TRUE(expect_model(d, image, c, {}, &probe)) << show_span(c, probe);
+      EXPECT_TRUE(expect_span_model(d, image, c, {}, &probe)) << show_span(c, probe);
   }
 }
 
@@ -411,7 +348,7 @@ TEST(SpanRowShortcut, StableFractionBoundary) {
   for (const Variant& v : variants()) {
     if (!v.supported()) continue;
     for (Layout l : kLayouts) {
-      const std::vector<Lanes16> a = run(v, l, d, passes), b = run(v, l, d, fails);
+      const std::vector<Lanes16> a = run_span(v, l, d, passes), b = run_span(v, l, d, fails);
       for (std::size_t g = 0; g < groups; ++g)
         if (!same(a[g], b[g])) {
           ADD_FAILURE() << v.name << " " << name_of(l) << " group " << g << " differs";
@@ -419,7 +356,7 @@ TEST(SpanRowShortcut, StableFractionBoundary) {
         }
     }
   }
-  EXPECT_TRUE(expect_model(d, image, passes, {groups - 3}));
+  EXPECT_TRUE(expect_span_model(d, image, passes, {groups - 3}));
   // startIndex 1048572, count 8, x0 0.95: in AVX10 the threshold index is 1048579 and
   // the per-group path reads columns 1048577 to 1048580 for group 1 (the rounded points
   // skip column 1048576); in the SSE builds it is 7 and the shortcut serves the call,
@@ -428,10 +365,10 @@ TEST(SpanRowShortcut, StableFractionBoundary) {
   for (const Variant& v : variants())
     EXPECT_EQ(path(late, v.isa), v.isa == Isa::kAVX10 ? SpanPath::kPerGroup : SpanPath::kRowShortcut)
         << v.name;
-  EXPECT_TRUE(expect_model(d, image, late));
+  EXPECT_TRUE(expect_span_model(d, image, late));
   for (const Variant& v : variants()) {
     if (!v.supported() || v.isa != Isa::kAVX10) continue;
-    const std::vector<Lanes16> got = run(v, Layout::kInterleaved, d, late);
+    const std::vector<Lanes16> got = run_span(v, Layout::kInterleaved, d, late);
     for (int k = 0; k < 4; ++k)
       for (int ch = 0; ch < 4; ++ch)
         EXPECT_EQ(channel(got[1], Layout::kInterleaved, k, ch),
@@ -447,10 +384,10 @@ TEST(SpanRowShortcut, HugeOrigins) {
   for (float x0 : {2147483648.0f, 3e9f, -3e9f, kInf, -kInf, 1e38f})
     for (SamplerBits s : {kUnnormalizedBorder, kNormalizedBorder}) {
       const SpanCall c = span(s, 0, 12, x0, 0.5f, 1, 0);
-      EXPECT_TRUE(expect_model(d, image, c));
+      EXPECT_TRUE(expect_span_model(d, image, c));
       for (const Variant& v : variants()) {
         if (!v.supported()) continue;
-        for (const Lanes16& q : run(v, Layout::kInterleaved, d, c))
+        for (const Lanes16& q : run_span(v, Layout::kInterleaved, d, c))
           for (std::uint32_t b : q.bits) EXPECT_EQ(b, 0u) << show_span(c, Layout::kInterleaved);
       }
     }
@@ -486,7 +423,7 @@ TEST(SpanModel, SplitSpansJoin) {
       const SpanPath p = ref::span_path(d, whole, v.isa);
       if (ref::span_path(d, head, v.isa) != p || ref::span_path(d, tail, v.isa) != p) continue;
       for (Layout l : kLayouts) {
-        const std::vector<Lanes16> a = run(v, l, d, whole), h = run(v, l, d, head), t = run(v, l, d, tail);
+        const std::vector<Lanes16> a = run_span(v, l, d, whole), h = run_span(v, l, d, head), t = run_span(v, l, d, tail);
         for (std::size_t g = 0; g < a.size(); ++g) {
           const Lanes16& part = g < h.size() ? h[g] : t[g - h.size()];
           ASSERT_TRUE(same(a[g], part)) << v.name << " " << show_span(whole, l) << " split at " << k
@@ -523,13 +460,13 @@ TEST(SpanModel, RandomSpansAndVariantAgreement) {
         const bool unit = rng() % 3 == 0;
         const SpanCall c = span(s, 0, rng() % 30, eighth(-12, 14) / sx, eighth(-2, 9) / sy,
                                 unit ? 1.0f : eighth(-2, 2) / sx, unit ? 0.0f : eighth(-1, 1) / sy);
-        ASSERT_TRUE(expect_model(d, image, c));
+        ASSERT_TRUE(expect_span_model(d, image, c));
         std::vector<Lanes16> first[2];
         bool have = false;
         for (const Variant& v : variants()) {
           if (!v.supported()) continue;
           for (Layout l : kLayouts) {
-            const std::vector<Lanes16> got = run(v, l, d, c);
+            const std::vector<Lanes16> got = run_span(v, l, d, c);
             if (!have) {
               first[static_cast<int>(l)] = got;
               continue;
@@ -568,7 +505,7 @@ TEST(SpanModel, WildSpansStayInside) {
                           rng() % 14, near(d.size[0]), near(d.size[1]), rng() % 3 ? 1.0f : wild(),
                           rng() % 2 ? 0.0f : wild());
         if (rng() % 4 == 0) c.step[0] = static_cast<float>(1u << (rng() % 31));
-        ASSERT_TRUE(expect_model(d, image, c));
+        ASSERT_TRUE(expect_span_model(d, image, c));
       }
     }
 }
@@ -604,7 +541,7 @@ TEST(SpanModel, ShortcutPremiseGuards) {
       const ImageDescriptor d = describe(image, ImageKind::k2D);
       for (const Variant& v : variants())
         EXPECT_EQ(ref::span_path(d, k.call, v.isa), SpanPath::kPerGroup) << v.name;
-      EXPECT_TRUE(expect_model(d, image, k.call, {k.from_group}));
+      EXPECT_TRUE(expect_span_model(d, image, k.call, {k.from_group}));
     }
 }
 

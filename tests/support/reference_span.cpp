@@ -6,6 +6,7 @@
 
 #include "support/reference_quad.h"
 #include "support/reference_sampling.h"
+#include "support/reference_span_edge.h"
 
 namespace u8t::ref {
 namespace {
@@ -189,6 +190,24 @@ const char* to_string(SpanPath path) {
       return "row shortcut";
     case SpanPath::kRowOutside:
       return "row shortcut, row outside";
+    case SpanPath::kEdgeGeneral:
+      return "general";
+    case SpanPath::kEdgeRow:
+      return "row";
+    case SpanPath::kEdgeRightward:
+      return "integral steps rightward";
+    case SpanPath::kEdgeLeftward:
+      return "integral steps leftward";
+    case SpanPath::kEdgeConstant:
+      return "constant";
+    case SpanPath::kEdgeQuadrant0:
+      return "quadrant 0";
+    case SpanPath::kEdgeQuadrant1:
+      return "quadrant 1";
+    case SpanPath::kEdgeQuadrant2:
+      return "quadrant 2";
+    case SpanPath::kEdgeQuadrant3:
+      return "quadrant 3";
   }
   return "?";
 }
@@ -203,6 +222,7 @@ void next_index_vector(float index[4]) {
 }
 
 SpanPath span_path(const ImageDescriptor& d, const SpanCall& c, Isa isa) {
+  if (c.sampler == kEdgeSpanSampler) return edge_plan(d, c, isa).path;
   if (!is_nearest_border(c.sampler)) return SpanPath::kLoop;
   if (!takes_shortcut(d, c, isa)) return SpanPath::kPerGroup;
   return 0.0f <= c.origin[1] && c.origin[1] < d.size[1] ? SpanPath::kRowShortcut
@@ -215,6 +235,8 @@ std::vector<Lanes16> read_span(const ImageDescriptor& d, const GuardedImage& ima
   const std::size_t groups = span_groups(c.count);
   last = std::min(last, groups);
   if (first >= last) return {};
+  if (c.sampler == kEdgeSpanSampler)
+    return read_edge_span(d, image, c, transposed, isa, first, last).groups;
   const Frame f{d, image, c, transposed, isa};
   const SpanPath path = span_path(d, c, isa);
   if (path == SpanPath::kLoop || path == SpanPath::kPerGroup) return per_group(f, first, last);

@@ -1,6 +1,7 @@
 // The scalar reference model of the span reads: the frame (groups, the carried index
-// vector, the sample points), the loop wrappers over the four-wide model, and the
-// nearest border-colour spans with their path choice and every run of the row shortcut.
+// vector, the sample points), the loop wrappers over the four-wide model, the nearest
+// border-colour spans with their path choice and every run of the row shortcut, and the
+// clamp-to-edge bilinear span (reference_span_edge.h).
 #pragma once
 
 #include <unorm8_1rgb.h>
@@ -28,6 +29,16 @@ enum class SpanPath {
   kPerGroup,     // nearest border colour: every group sampled as the four-wide read does
   kRowShortcut,  // nearest border colour, unit step along a row inside the image
   kRowOutside,   // the same with the row outside: every group zero
+  // The clamp-to-edge bilinear span (sampler 0x12).
+  kEdgeGeneral,    // every pixel sampled inline
+  kEdgeRow,        // one row pair, x sampled per pixel
+  kEdgeRightward,  // integral steps along a row, dx > 0
+  kEdgeLeftward,   // integral steps along a row, dx < 0
+  kEdgeConstant,   // a zero step: one single-pixel read fills the span
+  kEdgeQuadrant0,  // integral steps across rows: dx >= 0, dy > 0
+  kEdgeQuadrant1,  // dx < 0, dy > 0
+  kEdgeQuadrant2,  // dx >= 0, dy < 0
+  kEdgeQuadrant3,  // dx < 0, dy < 0
 };
 const char* to_string(SpanPath path);
 
