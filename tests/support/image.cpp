@@ -16,7 +16,7 @@ namespace {
 }
 }  // namespace
 
-GuardedImage::GuardedImage(ImageShape shape, GuardAt guard) : shape_(shape) {
+GuardedImage::GuardedImage(ImageShape shape, GuardAt guard, Fill fill) : shape_(shape) {
   if (shape_.width < 1 || shape_.height < 1 || shape_.depth < 1) die("empty image");
   if (shape_.row_pitch == 0) shape_.row_pitch = 4 * static_cast<std::int64_t>(shape_.width);
   if (shape_.slice_pitch == 0) shape_.slice_pitch = shape_.row_pitch * shape_.height;
@@ -34,8 +34,9 @@ GuardedImage::GuardedImage(ImageShape shape, GuardAt guard) : shape_(shape) {
   if (m == MAP_FAILED) die("mmap failed");
   mapping_ = static_cast<std::uint8_t*>(m);
   if (mprotect(mapping_ + page, body, PROT_READ | PROT_WRITE) != 0) die("mprotect failed");
-  std::memset(mapping_ + page, kPoison, body);
   data_ = guard == GuardAt::kStart ? mapping_ + page : mapping_ + page + body - extent_;
+  if (fill == Fill::kZeroPages) return;
+  std::memset(mapping_ + page, kPoison, body);
   fill_encoded();
 }
 
@@ -73,6 +74,12 @@ void GuardedImage::fill_encoded() {
   for (int z = 0; z < depth(); ++z)
     for (int y = 0; y < height(); ++y)
       for (int x = 0; x < width(); ++x) set_texel(x, y, z, encoded(x, y, z));
+}
+
+void GuardedImage::fill_encoded_columns(int x0, int x1) {
+  for (int z = 0; z < depth(); ++z)
+    for (int y = 0; y < height(); ++y)
+      for (int x = x0; x < x1; ++x) set_texel(x, y, z, encoded(x, y, z));
 }
 
 void GuardedImage::fill_random(std::uint32_t seed) {

@@ -28,9 +28,14 @@ struct Texel {
 
 inline constexpr std::uint8_t kPoison = 0xEE;
 
+// How a new image's bytes start: every texel encoded and the padding poisoned, or all
+// zero without touching a page (for huge images whose tests fill the columns they use).
+enum class Fill { kEncoded, kZeroPages };
+
 class GuardedImage {
  public:
-  explicit GuardedImage(ImageShape shape, GuardAt guard = GuardAt::kEnd);
+  explicit GuardedImage(ImageShape shape, GuardAt guard = GuardAt::kEnd,
+                        Fill fill = Fill::kEncoded);
   ~GuardedImage();
   GuardedImage(const GuardedImage&) = delete;
   GuardedImage& operator=(const GuardedImage&) = delete;
@@ -53,6 +58,8 @@ class GuardedImage {
   // The self-encoding pattern: R = x, G = y, B = z (mod 256), pad != 0xff.
   static Texel encoded(int x, int y, int z);
   void fill_encoded();
+  // The same for columns [x0, x1) of every row and slice.
+  void fill_encoded_columns(int x0, int x1);
   // Seeded random colours (pads still never 0xff).
   void fill_random(std::uint32_t seed);
 

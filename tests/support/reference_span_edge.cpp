@@ -18,7 +18,7 @@ using unorm8_1rgb::ImageDescriptor;
 using unorm8_1rgb::ReadConstants;
 using unorm8_1rgb::WriteConstants;
 
-constexpr float kOriginCap = 1073741824.0f;           // 2^30
+constexpr float kOriginCap = 1073741824.0f;               // 2^30
 constexpr float kStableFactor = 1.1920928955078125e-07f;  // 2^-23
 
 template <class T>
@@ -90,7 +90,12 @@ class Model {
  public:
   Model(const ImageDescriptor& d, const GuardedImage& image, const SpanCall& c, bool transposed,
         Isa isa)
-      : d_(d), image_(image), c_(c), transposed_(transposed), isa_(isa), p_(edge_plan(d, c, isa)),
+      : d_(d),
+        image_(image),
+        c_(c),
+        transposed_(transposed),
+        isa_(isa),
+        p_(edge_plan(d, c, isa)),
         groups_(span_groups(c.count)) {}
 
   EdgeSpan run(std::size_t first, std::size_t last) {
@@ -513,11 +518,11 @@ EdgePlan edge_plan(const ImageDescriptor& d, const SpanCall& c, Isa isa) {
   const std::int64_t n = static_cast<std::int64_t>(c.start_index) +
                          static_cast<std::int64_t>(static_cast<std::uint64_t>(c.count)) - 1;
   float m = static_cast<float>(n) * kStableFactor;
-  m = float_of(bits_of(m) & read_slot<std::uint32_t>(d.writeConstants,
-                                                      WriteConstants::kSignClearMask, 0));
+  m = float_of(bits_of(m) &
+               read_slot<std::uint32_t>(d.writeConstants, WriteConstants::kSignClearMask, 0));
   const std::size_t groups = span_groups(c.count);
   const std::int64_t first = c.start_index;
-  const bool few_groups = groups <= (std::size_t{1} << 33);
+  const bool few_groups = static_cast<std::uint64_t>(groups) <= (std::uint64_t{1} << 33);
   const std::int64_t last = few_groups ? first + 4 * static_cast<std::int64_t>(groups) - 1 : 0;
 
   bool guard = few_groups;
@@ -537,8 +542,8 @@ EdgePlan edge_plan(const ImageDescriptor& d, const SpanCall& c, Isa isa) {
     p.tap1[i] = f != u ? wrap_add(p.tap0[i], 1) : p.tap0[i];
     p.first_tap[i] = wrap_add(p.tap0[i], wrap_mul(p.step[i], c.start_index));
     const int b = p.tap1[i] != p.tap0[i] ? 1 : 0;
-    guard = guard && static_cast<float>(p.tap0[i]) == f && taps_fit(p.tap0[i], p.step[i], first, b) &&
-            taps_fit(p.tap0[i], p.step[i], last, b);
+    guard = guard && static_cast<float>(p.tap0[i]) == f &&
+            taps_fit(p.tap0[i], p.step[i], first, b) && taps_fit(p.tap0[i], p.step[i], last, b);
   }
   if (!p.integral[0] && !p.integral[1]) p.stable[0] = p.stable[1] = false;
   for (int i = 0; i < 2; ++i) p.passes[i] = p.integral[i] && p.stable[i];
@@ -549,7 +554,7 @@ EdgePlan edge_plan(const ImageDescriptor& d, const SpanCall& c, Isa isa) {
     p.path = SpanPath::kEdgeGeneral;
   } else if (!p.passes[0]) {
     p.path = flat && p.tap0[1] >= 0 && p.tap1[1] <= d.maxIndex[1] ? SpanPath::kEdgeRow
-                                                                   : SpanPath::kEdgeGeneral;
+                                                                  : SpanPath::kEdgeGeneral;
   } else if (flat && p.step[0] == 0) {
     p.path = SpanPath::kEdgeConstant;
   } else if (!p.in_range) {

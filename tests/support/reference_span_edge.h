@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "support/callers.h"
@@ -25,35 +26,38 @@ inline constexpr unorm8_1rgb::SamplerBits kEdgeSpanSampler = 0x12;
 
 // What the entry computes once per call; index 0 is x, 1 is y.
 struct EdgePlan {
-  float origin[4];           // O: each lane min(origin, 2^30), NaN giving 2^30
-  std::int32_t step[2];      // dx, dy: the step lanes to nearest even (out of range: INT32_MIN)
-  bool integral[2];          // float(step) == step lane
-  bool stable[2];            // the stable-fraction test
-  bool passes[2];            // integral && stable
-  float threshold;           // t = alphaOnes - |N * 2^-23|
-  float fraction_test[2];    // (O - halfTexel) - floor(O - halfTexel)
-  float weight[2];           // fx, fy
-  std::int32_t tap0[2];      // c0, r0
-  std::int32_t tap1[2];      // c1, r1
-  std::int32_t first_tap[2]; // C, R: tap0 + step * startIndex (32-bit wrap)
-  bool in_range;             // the range guard of the integral-step paths
+  float origin[4];            // O: each lane min(origin, 2^30), NaN giving 2^30
+  std::int32_t step[2];       // dx, dy: the step lanes to nearest even (out of range: INT32_MIN)
+  bool integral[2];           // float(step) == step lane
+  bool stable[2];             // the stable-fraction test
+  bool passes[2];             // integral && stable
+  float threshold;            // t = alphaOnes - |N * 2^-23|
+  float fraction_test[2];     // (O - halfTexel) - floor(O - halfTexel)
+  float weight[2];            // fx, fy
+  std::int32_t tap0[2];       // c0, r0
+  std::int32_t tap1[2];       // c1, r1
+  std::int32_t first_tap[2];  // C, R: tap0 + step * startIndex (32-bit wrap)
+  // The range guard of the integral-step paths: the taps of the first and the last
+  // written span index (second taps included) fit int32, computed in 64 bits, and the
+  // origin's first taps are exact (floor(O - 0.5) within the int32 range).
+  bool in_range;
   SpanPath path;
 };
 EdgePlan edge_plan(const unorm8_1rgb::ImageDescriptor& d, const SpanCall& call, Isa isa);
 
 // How a group of the span was produced.
 enum class EdgeSource : char {
-  kSampled = 'S',    // the general path's inline sample
-  kRowKernel = 'R',  // the row path's interior kernel
-  kFallback = 'F',   // the four-wide read at the group's points
-  kEdgeColour = 'E', // one single-pixel read for a run
-  kConstant = 'C',   // the constant span's single-pixel read
-  kKernel = 'K',     // a fixed-weight integer-tap kernel (with the vertical blend)
+  kSampled = 'S',     // the general path's inline sample
+  kRowKernel = 'R',   // the row path's interior kernel
+  kFallback = 'F',    // the four-wide read at the group's points
+  kEdgeColour = 'E',  // one single-pixel read for a run
+  kConstant = 'C',    // the constant span's single-pixel read
+  kKernel = 'K',      // a fixed-weight integer-tap kernel (with the vertical blend)
 };
 
 struct EdgeSpan {
-  std::vector<Lanes16> groups;        // [first, last) in the layout asked for
-  std::vector<EdgeSource> sources;    // one per group of the call (all of them)
+  std::vector<Lanes16> groups;      // [first, last) in the layout asked for
+  std::vector<EdgeSource> sources;  // one per group of the call (all of them)
 };
 
 // The span read of sampler 0x12, groups [first, last) in the layout asked for; the

@@ -46,9 +46,8 @@ bool expect_span_model(const unorm8_1rgb::ImageDescriptor& d, const GuardedImage
       for (std::size_t g = 0; g < got.size(); ++g)
         if (!same(got[g], want[g])) {
           ADD_FAILURE() << v.name << " " << show_span(c, l) << " ("
-                        << ref::to_string(ref::span_path(d, c, v.isa)) << ") group "
-                        << first + g << "\n  got  " << show(got[g]) << "\n  want "
-                        << show(want[g]);
+                        << ref::to_string(ref::span_path(d, c, v.isa)) << ") group " << first + g
+                        << "\n  got  " << show(got[g]) << "\n  want " << show(want[g]);
           return false;
         }
       by_layout[static_cast<int>(l)] = got;
