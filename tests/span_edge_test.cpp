@@ -553,6 +553,31 @@ TEST(SpanEdge, RandomSpans) {
     EXPECT_GT(paths_seen[static_cast<int>(p)], 10) << path_name(p);
 }
 
+// Long spans across wide images, so that the interior kernels loop over many groups and
+// pairs of groups, with the standard constants and with alphaOnes = 2.0.
+TEST(SpanEdge, LongSpans) {
+  U8T_REQUIRE_EDGE_ENTRIES();
+  std::mt19937 rng(7);
+  ConstantBlocks fingerprint;
+  for (float& a : fingerprint.read.alphaOnes) a = 2.0f;
+  const float kSteps[] = {1, -1, 2, -2, 3, -3, 0, 5, -4, 0.5f, -1.25f};
+  for (int image_no = 0; image_no < 6; ++image_no) {
+    const int w = 500 + static_cast<int>(rng() % 1500), h = 1 + static_cast<int>(rng() % 200);
+    GuardedImage image({w, h, 1}, image_no % 2 ? GuardAt::kEnd : GuardAt::kStart);
+    image.fill_random(rng());
+    const ImageDescriptor d =
+        describe(image, ImageKind::k2D, image_no % 3 ? standard_constants() : fingerprint);
+    for (int i = 0; i < 12; ++i) {
+      const float dx = kSteps[rng() % std::size(kSteps)];
+      const float dy = rng() % 2 ? 0.0f : kSteps[rng() % 9];
+      const SpanCall c = span(static_cast<std::int32_t>(rng() % 2000) - 1000, rng() % 4000,
+                              std::uniform_real_distribution<float>(-10, w + 10)(rng),
+                              std::uniform_real_distribution<float>(-3, h + 3)(rng), dx, dy);
+      ASSERT_TRUE(expect_span_model(d, image, c));
+    }
+  }
+}
+
 // The documented difference itself: group 2 (X = 3, pixels at x = 4.3 down to 1.3) is
 // the sliding kernel's in AVX10, with the weight fx = 0.79999995 of the origin for every
 // pixel, and the four-wide read's in the SSE builds, where the pixel at x = 4.3 (its sum
