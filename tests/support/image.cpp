@@ -20,8 +20,9 @@ GuardedImage::GuardedImage(ImageShape shape, GuardAt guard, Fill fill) : shape_(
   if (shape_.width < 1 || shape_.height < 1 || shape_.depth < 1) die("empty image");
   if (shape_.row_pitch == 0) shape_.row_pitch = 4 * static_cast<std::int64_t>(shape_.width);
   if (shape_.slice_pitch == 0) shape_.slice_pitch = shape_.row_pitch * shape_.height;
-  if (shape_.row_pitch < 4 * shape_.width ||
-      shape_.slice_pitch < shape_.row_pitch * (shape_.height - 1) + 4 * shape_.width)
+  const std::int64_t row_bytes = 4 * static_cast<std::int64_t>(shape_.width);
+  if (shape_.row_pitch < row_bytes ||
+      shape_.slice_pitch < shape_.row_pitch * (shape_.height - 1) + row_bytes)
     die("pitch too small");
   extent_ = static_cast<std::size_t>(shape_.slice_pitch * (shape_.depth - 1) +
                                      shape_.row_pitch * (shape_.height - 1) +
