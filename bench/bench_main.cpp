@@ -1,14 +1,20 @@
-// Single-pixel entries per variant against the scalar reference model, in one run. The
-// figure is the ratio: how many times faster than the model each variant is.
+// Runs every benchmark and prints, after Google Benchmark's own lines:
+// - cycles per item (a pixel, or a call where a family says so) of every benchmark:
+//   ns per item times the core clock measured in the same run (before and after the
+//   benchmarks, see clock.h), the minimum and median over the repetitions
+//   (--benchmark_repetitions) and the spread, max / min - 1;
+// - the speed of each variant relative to the scalar reference model (or the family's
+//   baseline), for the families that have one (their best repetition).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "bench_registry.h"
+#include "clock.h"
 
 namespace u8b {
 
@@ -19,23 +25,40 @@ Registry& registry() {
 
 namespace {
 
-// Collects the time per item of every run and prints each family's ratios at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-      const std::string name = run.benchmark_name();
-      const std::size_t slash = name.rfind('/');
-      if (slash == std::string::npos) continue;
       const auto items = run.counters.find("items_per_second");
       if (items == run.counters.end() || items->second.value <= 0) continue;
-      rates_[name.substr(0, slash)][name.substr(slash + 1)] = items->second.value;
+      const std::string name = run.benchmark_name();
+      // ns per item of one thread: the rate is summed over the threads.
+      const double ns = 1e9 * static_cast<double>(run.threads) / items->second.value;
+      if (ns_.find(name) == ns_.end()) order_.push_back(name);
+      ns_[name].push_back(ns);
+      const std::size_t slash = name.rfind('/');
+      if (slash == std::string::npos) continue;
+      double& rate = rates_[name.substr(0, slash)][name.substr(slash + 1)];
+      rate = std::max(rate, items->second.value);
     }
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
+    const ClockReading after = measure_clock();
+    const double ghz = 0.5 * (before_.median_ghz + after.median_ghz);
+    std::printf("\nclock: %.3f GHz before (%.3f-%.3f), %.3f GHz after (%.3f-%.3f)\n",
+                before_.median_ghz, before_.min_ghz, before_.max_ghz, after.median_ghz,
+                after.min_ghz, after.max_ghz);
+    std::printf("cycles per item (per thread) at %.3f GHz: min, median, spread over %s\n", ghz,
+                "repetitions");
+    for (const std::string& name : order_) {
+      std::vector<double> ns = ns_[name];
+      std::sort(ns.begin(), ns.end());
+      std::printf("  %-64s %8.2f %8.2f %6.1f%%\n", name.c_str(), ns.front() * ghz,
+                  ns[ns.size() / 2] * ghz, 100.0 * (ns.back() / ns.front() - 1.0));
+    }
     std::printf(
         "\nspeed relative to the scalar reference model, or to the family's baseline (items "
         "per second):\n");
@@ -51,6 +74,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
  private:
+  ClockReading before_ = measure_clock();
+  std::vector<std::string> order_;
+  std::map<std::string, std::vector<double>> ns_;
   std::map<std::string, std::map<std::string, double>> rates_;
 };
 
