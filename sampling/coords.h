@@ -50,14 +50,14 @@ UNORM8_INLINE f32x4 finite_fold_input(f32x4 s) {
 // (a negative s very close to 0).
 UNORM8_INLINE f32x4 repeat_fraction(f32x4 s) {
   const f32x4 c = finite_fold_input(s);
-  return simd::sub(c, simd::floor_f32(c));
+  return simd::sub(c, simd::floor_bounded_f32(c));  // |c| <= 2^24
 }
 
 // clamp_mirrored_repeat: m = |s - (r + r)| with r = rint(0.5 * s), in [0, 1]; 1 at every
 // odd whole s.
 UNORM8_INLINE f32x4 mirror_fold(f32x4 s) {
   const f32x4 c = finite_fold_input(s);
-  const f32x4 r = simd::rint_f32(simd::mul(c, simd::splat_f32(0.5f)));
+  const f32x4 r = simd::rint_bounded_f32(simd::mul(c, simd::splat_f32(0.5f)));  // |r| <= 2^23
   return simd::abs_f32(simd::sub(c, simd::add(r, r)));
 }
 

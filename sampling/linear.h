@@ -52,18 +52,34 @@ UNORM8_INLINE LinearTaps linear_taps(f32x4 s, f32x4 size, i32x4 max_index) {
     n = simd::mul(mirror_fold(s), size);
   }
   const f32x4 u = simd::add(n, simd::splat_f32(-0.5f));
-  const f32x4 f = simd::floor_f32(u);
-  const i32x4 i0 = simd::trunc_i32(f);  // f is whole: exact, or INT32_MIN
-  const i32x4 i1 = simd::sub_i32(i0, simd::cmpneq_f32(f, u));
-  const f32x4 w = simd::sub(u, f);
-
-  if constexpr (M == kClamp) {
-    return {simd::bit_or(i0, simd::cmpgt_i32(i0, max_index)),
-            simd::bit_or(i1, simd::cmpgt_i32(i1, max_index)), w};
-  } else if constexpr (M == kClampRepeat) {
-    return {wrap_tap(i0, max_index), wrap_tap(i1, max_index), w};
+  if constexpr (M == kClampEdge || M == kClampMirroredRepeat) {
+    // Here n lies in [0, S] and u in [-0.5, S - 0.5], so the floor is taken by
+    // truncation: i0 = trunc(u), i1 = i0 + 1 where float(i0) < u, w = u - float(i0).
+    // The clamped taps are those of the rule everywhere: for 0 <= u < 2^31 the two
+    // forms are the same numbers; for -0.5 <= u < 0 the rule's taps -1 and 0 clamp to
+    // (0, 0), as these do; and u = 2^31 (S = 2^31 only) gives INT32_MIN (and one more)
+    // either way, clamped to (0, 0). Only with one tap can the weight differ (u
+    // instead of u + 1, or 2^32 instead of 0), and a lane with one tap blends its
+    // texel with itself, which gives the texel for every finite weight.
+    const i32x4 i0 = simd::trunc_i32(u);
+    const f32x4 f = simd::to_f32(i0);
+    const i32x4 i1 = simd::sub_i32(i0, simd::cmplt_f32(f, u));
+    return {clamp_tap(i0, max_index), clamp_tap(i1, max_index), simd::sub(u, f)};
   } else {
-    return {clamp_tap(i0, max_index), clamp_tap(i1, max_index), w};
+    const f32x4 f = simd::floor_f32(u);
+    const i32x4 i0 = simd::trunc_i32(f);  // f is whole: exact, or INT32_MIN
+    const i32x4 i1 = simd::sub_i32(i0, simd::cmpneq_f32(f, u));
+    const f32x4 w = simd::sub(u, f);
+
+    if constexpr (M == kClamp) {
+      return {simd::bit_or(i0, simd::cmpgt_i32(i0, max_index)),
+              simd::bit_or(i1, simd::cmpgt_i32(i1, max_index)), w};
+    } else if constexpr (M == kClampRepeat) {
+      return {wrap_tap(i0, max_index), wrap_tap(i1, max_index), w};
+    } else {
+      static_assert(M == kClampNone);
+      return {clamp_tap(i0, max_index), clamp_tap(i1, max_index), w};
+    }
   }
 }
 

@@ -14,7 +14,7 @@ enum class ResultKind { kFloat, kInt };
 
 // The fetched texel: lanes (pad, R, G, B) in memory order, pad forced to 255.
 UNORM8_INLINE i32x4 fetch_texel(std::uintptr_t address) {
-  return simd::widen_bytes(simd::load_u32(address) | 0xffu);
+  return simd::load_texel_forced(address);
 }
 
 // Read conversions of a fetched texel: (R, G, B, 255) * unormScale as floats, or

@@ -95,6 +95,32 @@ UNORM8_INLINE i32x4 widen_bytes(std::uint32_t word) {
 #endif
 }
 
+// The four bytes at `address` (no alignment needed) zero-extended into four 32-bit
+// lanes in memory order, lane 0 then set to 255: widen_bytes(load_u32(address) | 0xff)
+// with the load folded into the widening (SSE4.1) and the pad forced in the vector.
+UNORM8_INLINE i32x4 load_texel_forced(std::uintptr_t address) {
+  const i32x4 v = _mm_loadu_si32(reinterpret_cast<const void*>(address));
+#if UNORM8_HAS_SSE41
+  const i32x4 wide = _mm_cvtepu8_epi32(v);
+#else
+  const i32x4 zero = _mm_setzero_si128();
+  const i32x4 wide = _mm_unpacklo_epi16(_mm_unpacklo_epi8(v, zero), zero);
+#endif
+  return _mm_or_si128(wide, _mm_cvtsi32_si128(0xff));
+}
+
+// Lanes 0 and 1 as scalars, taken out together (one move on x86-64).
+UNORM8_INLINE void lanes01(i32x4 v, std::int32_t& l0, std::int32_t& l1) {
+#if defined(__x86_64__)
+  const std::uint64_t both = static_cast<std::uint64_t>(_mm_cvtsi128_si64(v));
+  l0 = static_cast<std::int32_t>(static_cast<std::uint32_t>(both));
+  l1 = static_cast<std::int32_t>(static_cast<std::uint32_t>(both >> 32));
+#else
+  l0 = lane<0>(v);
+  l1 = lane<1>(v);
+#endif
+}
+
 // Lane k of the result is lane (k + 1) mod 4 of v.
 UNORM8_INLINE i32x4 rotate_lanes_down(i32x4 v) {
   return _mm_shuffle_epi32(v, _MM_SHUFFLE(0, 3, 2, 1));
@@ -178,6 +204,17 @@ UNORM8_INLINE f32x4 floor_f32(f32x4 v) {
 #endif
 }
 
+// floor(v) for |v| < 2^31, the operand of every caller known to be bounded so: the
+// same bits as floor_f32 there, without the SSE3 form's guard for values beyond int32.
+UNORM8_INLINE f32x4 floor_bounded_f32(f32x4 v) {
+#if UNORM8_HAS_SSE41
+  return _mm_round_ps(v, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+#else
+  const i32x4 k = trunc_i32(v);
+  return to_f32(add_i32(k, cmplt_f32(v, to_f32(k))));
+#endif
+}
+
 // rint(v): the whole float nearest to v, ties to even. SSE4.1: the rounding
 // instruction. SSE3: v converted to int32 in the current rounding mode (nearest even by
 // default) and back; exact for every finite v, a finite v beyond the int32 range
@@ -187,6 +224,15 @@ UNORM8_INLINE f32x4 rint_f32(f32x4 v) {
   return _mm_round_ps(v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
 #else
   return select_f32(finite_beyond_i32(v), v, to_f32(_mm_cvtps_epi32(v)));
+#endif
+}
+
+// rint(v) for |v| < 2^31 (see floor_bounded_f32).
+UNORM8_INLINE f32x4 rint_bounded_f32(f32x4 v) {
+#if UNORM8_HAS_SSE41
+  return _mm_round_ps(v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+#else
+  return to_f32(_mm_cvtps_epi32(v));
 #endif
 }
 

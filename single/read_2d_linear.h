@@ -57,9 +57,16 @@ struct PlaneTaps {
 };
 UNORM8_INLINE PlaneTaps plane_taps(const sampling::LinearTaps& t) {
   const int single_tap = simd::sign_bits(simd::cmpeq_i32(t.i0, t.i1));
-  return {simd::lane<0>(t.i0),      simd::lane<0>(t.i1),      simd::lane<1>(t.i0),
-          simd::lane<1>(t.i1),      (single_tap & 1) == 0,    (single_tap & 2) == 0,
-          simd::broadcast<0>(t.w), simd::broadcast<1>(t.w)};
+  std::int32_t x0, y0;
+  simd::lanes01(t.i0, x0, y0);
+  return {x0,
+          simd::lane<0>(t.i1),
+          y0,
+          simd::lane<1>(t.i1),
+          (single_tap & 1) == 0,
+          (single_tap & 2) == 0,
+          simd::broadcast<0>(t.w),
+          simd::broadcast<1>(t.w)};
 }
 
 // The plane of one sample on each path, in memory lane order (not yet rotated to
