@@ -56,22 +56,27 @@ struct Fetch {
   // Gather path (Masked: the masked gather path): each row from each lane's own row
   // index, the scaled blend along x.
   template <bool Masked>
-  UNORM8_INLINE f32x16 gathered_texels(const GatherBase& g, i32x4 column, i32x4 row) const {
-    return Layout::gathered_values(k, gather<Masked>(g, column, row)) * scale;
+  UNORM8_INLINE f32x16 gathered_texels(const ParkedGather& g, int a, int b) const {
+    int outside = 0;
+    if constexpr (Masked) {
+      const i32x4 column = a == 0 ? t.x.i0 : t.x.i1, row = b == 0 ? t.y.i0 : t.y.i1;
+      outside = simd::sign_bits(simd::bit_or(column, row));
+    }
+    return Layout::gathered_values(k, g.words<Masked>(a, b, outside)) * scale;
   }
   template <bool Masked>
-  UNORM8_INLINE f32x16 gathered_row(const GatherBase& g, i32x4 row, f32x16 wx) const {
-    const f32x16 first = gathered_texels<Masked>(g, t.x.i0, row);
+  UNORM8_INLINE f32x16 gathered_row(const ParkedGather& g, int b, f32x16 wx) const {
+    const f32x16 first = gathered_texels<Masked>(g, 0, b);
     if (one_column) return first;
-    return blend(first, gathered_texels<Masked>(g, t.x.i1, row), wx);
+    return blend(first, gathered_texels<Masked>(g, 1, b), wx);
   }
   template <bool Masked>
   UNORM8_INLINE f32x16 gather_path() const {
-    const GatherBase g(d);
+    const ParkedGather g(d, t.x.i0, t.x.i1, t.y.i0, t.y.i1);
     const f32x16 wx = Layout::weights(t.x.w);
-    const f32x16 top = gathered_row<Masked>(g, t.y.i0, wx);
+    const f32x16 top = gathered_row<Masked>(g, 0, wx);
     if (one_row) return top;
-    return blend(top, gathered_row<Masked>(g, t.y.i1, wx), Layout::weights(t.y.w));
+    return blend(top, gathered_row<Masked>(g, 1, wx), Layout::weights(t.y.w));
   }
 
   // Contiguous-row fast path: 16 bytes per row, and 16 more 4 bytes further.
@@ -115,39 +120,56 @@ UNORM8_INLINE f32x16 read4_linear(const ImageDescriptor* d, const ReadSlots& k, 
                                                     simd::broadcast_i32<0>(max_index)),
                sampling::linear_taps<M, Normalized>(y, simd::broadcast<1>(size),
                                                     simd::broadcast_i32<1>(max_index))};
-  // The second-column and second-row skips: every lane has one column (one row).
-  const bool one_column = simd::all_lanes(simd::cmpeq_i32(t.x.i0, t.x.i1));
-  const bool one_row = simd::all_lanes(simd::cmpeq_i32(t.y.i0, t.y.i1));
-  const Fetch<Layout> f{d, k, t, one_column, one_row, scale_group(k)};
+  // The second-column and second-row skips of the gather paths: every lane has one
+  // column (one row).
+  const auto gather_path = [&]<bool Masked>() UNORM8_LAMBDA_INLINE {
+    const bool one_column = simd::all_lanes(simd::cmpeq_i32(t.x.i0, t.x.i1));
+    const bool one_row = simd::all_lanes(simd::cmpeq_i32(t.y.i0, t.y.i1));
+    return Fetch<Layout>{d, k, t, one_column, one_row, scale_group(k)}
+        .template gather_path<Masked>();
+  };
 
   if constexpr (M == kClamp) {
     // Border index test: a tap above its last index is -1, so every outside tap has its
     // sign bit set.
     const i32x4 any = simd::bit_or(simd::bit_or(t.x.i0, t.x.i1), simd::bit_or(t.y.i0, t.y.i1));
-    if (simd::sign_bits(any) != 0) return f.template gather_path<true>();
+    if (simd::sign_bits(any) != 0) return gather_path.template operator()<true>();
   }
 
-  // Shared-row test.
-  if (simd::all_lanes(simd::bit_and(simd::cmpeq_i32(t.y.i0, simd::broadcast_i32<0>(t.y.i0)),
-                                    simd::cmpeq_i32(t.y.i1, simd::broadcast_i32<0>(t.y.i1))))) {
-    const i32x4 lane = k.lane_index();
-    const i32x4 first0 = simd::broadcast_i32<0>(t.x.i0), second0 = simd::broadcast_i32<0>(t.x.i1);
-    const i32x4 c0 = simd::sub_i32(t.x.i0, lane), c1 = simd::sub_i32(t.x.i1, lane);
-    const std::uintptr_t base = row_address(d, simd::lane<0>(t.x.i0), simd::lane<0>(t.y.i0));
-
-    // Contiguity test.
-    if (simd::all_lanes(simd::bit_and(simd::cmpeq_i32(c0, first0), simd::cmpeq_i32(c1, second0))))
-      return f.template row_wise_path<false>(base, second_row_step<M>(d, t));
-
+  // Shared-row test (every lane on lane 0's rows) and contiguity test (lane k's columns
+  // are lane 0's plus k), both as masks; their conjunction picks the contiguous-row
+  // path, the shared rows alone lead to the stride-two test. On the row-wise paths the
+  // skips need lane 0 only: with shared rows every lane has one row exactly when lane 0
+  // has, with contiguous columns every lane has one column exactly when lane 0 has (and
+  // the stride-two path has two columns in every lane).
+  const i32x4 lane = k.lane_index();
+  const i32x4 first0 = simd::broadcast_i32<0>(t.x.i0), second0 = simd::broadcast_i32<0>(t.x.i1);
+  const i32x4 shared_rows =
+      simd::bit_and(simd::cmpeq_i32(t.y.i0, simd::broadcast_i32<0>(t.y.i0)),
+                    simd::cmpeq_i32(t.y.i1, simd::broadcast_i32<0>(t.y.i1)));
+  const i32x4 c0 = simd::sub_i32(t.x.i0, lane), c1 = simd::sub_i32(t.x.i1, lane);
+  const i32x4 contiguous =
+      simd::bit_and(simd::cmpeq_i32(c0, first0), simd::cmpeq_i32(c1, second0));
+  const int row_lanes = simd::sign_bits(shared_rows);
+  if (row_lanes == 0xF) {
+    const std::int32_t x0 = simd::lane<0>(t.x.i0), y0 = simd::lane<0>(t.y.i0);
+    const bool one_row = y0 == simd::lane<0>(t.y.i1);
+    const std::uintptr_t base = row_address(d, x0, y0);
+    if (simd::all_lanes(contiguous)) {
+      const bool one_column = x0 == simd::lane<0>(t.x.i1);
+      return Fetch<Layout>{d, k, t, one_column, one_row, scale_group(k)}
+          .template row_wise_path<false>(base, second_row_step<M>(d, t));
+    }
     // Stride-two test.
     const i32x4 pair = simd::cmpeq_i32(t.x.i1, simd::add_i32(t.x.i0, simd::splat_i32(1)));
     if (simd::all_lanes(
             simd::bit_and(simd::bit_and(simd::cmpeq_i32(simd::sub_i32(c0, lane), first0),
                                         simd::cmpeq_i32(simd::sub_i32(c1, lane), second0)),
                           pair)))
-      return f.template row_wise_path<true>(base, second_row_step<M>(d, t));
+      return Fetch<Layout>{d, k, t, false, one_row, scale_group(k)}
+          .template row_wise_path<true>(base, second_row_step<M>(d, t));
   }
-  return f.template gather_path<false>();
+  return gather_path.template operator()<false>();
 }
 
 }  // namespace quad2d

@@ -99,10 +99,18 @@ UNORM8_INLINE i32x4 widen_bytes(std::uint32_t word) {
 // lanes in memory order, lane 0 then set to 255: widen_bytes(load_u32(address) | 0xff)
 // with the load folded into the widening (SSE4.1) and the pad forced in the vector.
 UNORM8_INLINE i32x4 load_texel_forced(std::uintptr_t address) {
-  const i32x4 v = _mm_loadu_si32(reinterpret_cast<const void*>(address));
 #if UNORM8_HAS_SSE41
-  const i32x4 wide = _mm_cvtepu8_epi32(v);
+  // Written out, since the compiler would load the word into a register first and widen
+  // it after forcing the pad there.
+  i32x4 wide;
+  const auto& word = *reinterpret_cast<const std::uint32_t*>(address);
+#if UNORM8_HAS_AVX
+  asm("vpmovzxbd %1, %0" : "=x"(wide) : "m"(word));
 #else
+  asm("pmovzxbd %1, %0" : "=x"(wide) : "m"(word));
+#endif
+#else
+  const i32x4 v = _mm_loadu_si32(reinterpret_cast<const void*>(address));
   const i32x4 zero = _mm_setzero_si128();
   const i32x4 wide = _mm_unpacklo_epi16(_mm_unpacklo_epi8(v, zero), zero);
 #endif
@@ -399,7 +407,16 @@ UNORM8_INLINE f32x16 repeat4(f32x4 v) {
   return __builtin_shufflevector(v, v, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3);
 }
 UNORM8_INLINE f32x16 spread4(f32x4 v) {
+#if UNORM8_HAS_AVX
+  // (v, v) once, then one in-lane permute per half: three operations instead of six.
+  __m256 both = _mm256_insertf128_ps(_mm256_castps128_ps256(v), v, 1);
+  asm("" : "+x"(both));  // else the compiler turns the two permutes back into six shuffles
+  const f32x8 lo = _mm256_permutevar_ps(both, _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1));
+  const f32x8 hi = _mm256_permutevar_ps(both, _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3));
+  return __builtin_shufflevector(lo, hi, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+#else
   return __builtin_shufflevector(v, v, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3);
+#endif
 }
 // Lanes 0-11 of q, then v.
 UNORM8_INLINE f32x16 with_last4(f32x16 q, f32x4 v) {
