@@ -1,7 +1,8 @@
 // Runs every benchmark and prints, after Google Benchmark's own lines:
 // - cycles per item (a pixel, or a call where a family says so) of every benchmark:
-//   ns per item times the core clock measured in the same run (before and after the
-//   benchmarks, see clock.h), the minimum and median over the repetitions
+//   ns per item times the core clock measured in the same run (around the figure's own
+//   timing where it reports the counter GHz, else before and after all benchmarks; see
+//   clock.h), the minimum and median over the repetitions
 //   (--benchmark_repetitions) and the spread, max / min - 1;
 // - the speed of each variant relative to the scalar reference model (or the family's
 //   baseline), for the families that have one (their best repetition).
@@ -38,6 +39,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const double ns = 1e9 * static_cast<double>(run.threads) / items->second.value;
       if (ns_.find(name) == ns_.end()) order_.push_back(name);
       ns_[name].push_back(ns);
+      const auto ghz = run.counters.find("GHz");
+      if (ghz != run.counters.end()) cycles_[name].push_back(ns * ghz->second.value);
       const std::size_t slash = name.rfind('/');
       if (slash == std::string::npos) continue;
       double& rate = rates_[name.substr(0, slash)][name.substr(slash + 1)];
@@ -54,10 +57,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::printf("cycles per item (per thread) at %.3f GHz: min, median, spread over %s\n", ghz,
                 "repetitions");
     for (const std::string& name : order_) {
-      std::vector<double> ns = ns_[name];
-      std::sort(ns.begin(), ns.end());
-      std::printf("  %-64s %8.2f %8.2f %6.1f%%\n", name.c_str(), ns.front() * ghz,
-                  ns[ns.size() / 2] * ghz, 100.0 * (ns.back() / ns.front() - 1.0));
+      // The figure's own clock where it has one, else the run's.
+      std::vector<double> cycles = cycles_[name];
+      if (cycles.empty())
+        for (double ns : ns_[name]) cycles.push_back(ns * ghz);
+      std::sort(cycles.begin(), cycles.end());
+      std::printf("  %-64s %8.2f %8.2f %6.1f%%\n", name.c_str(), cycles.front(),
+                  cycles[cycles.size() / 2], 100.0 * (cycles.back() / cycles.front() - 1.0));
     }
     std::printf(
         "\nspeed relative to the scalar reference model, or to the family's baseline (items "
@@ -76,7 +82,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
  private:
   ClockReading before_ = measure_clock();
   std::vector<std::string> order_;
-  std::map<std::string, std::vector<double>> ns_;
+  std::map<std::string, std::vector<double>> ns_, cycles_;
   std::map<std::string, std::map<std::string, double>> rates_;
 };
 

@@ -7,8 +7,10 @@
 
 namespace u8b {
 
-ClockReading measure_clock() {
-  constexpr int kBlocks = 100000, kAddsPerBlock = 200, kRepetitions = 9;
+namespace {
+
+ClockReading read_clock(int kBlocks, int kRepetitions) {
+  constexpr int kAddsPerBlock = 200;
   std::vector<double> ghz;
   for (int r = 0; r < kRepetitions; ++r) {
     std::uint64_t x = 0;
@@ -21,5 +23,10 @@ ClockReading measure_clock() {
   std::sort(ghz.begin(), ghz.end());
   return {ghz.front(), ghz[ghz.size() / 2], ghz.back()};
 }
+
+}  // namespace
+
+ClockReading measure_clock() { return read_clock(100000, 9); }
+double measure_clock_quick() { return read_clock(5000, 5).median_ghz; }
 
 }  // namespace u8b

@@ -9,5 +9,7 @@ struct ClockReading {
   double min_ghz, median_ghz, max_ghz;  // over the repetitions of one reading
 };
 ClockReading measure_clock();
+// A short reading (a few milliseconds), taken around each benchmark's own run.
+double measure_clock_quick();
 
 }  // namespace u8b

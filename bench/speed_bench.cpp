@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench_registry.h"
+#include "clock.h"
 #include "speed_loops.h"
 #include "support/image.h"
 #include "support/records.h"
@@ -119,10 +120,15 @@ std::vector<float> volume_coords(std::uint32_t seed) {
 // An opaque 0.0: the compiler cannot fold the latency loops' link.
 volatile float g_zero = 0.0f;
 
+// Each figure carries the clock read right before and after its own timing (the
+// counter GHz, which the report uses for its cycles): on a shared machine the clock
+// moves between benchmarks.
 template <class Body>
 void add(const std::string& name, std::size_t pixels, Body body) {
   benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& state) {
+    const double before = measure_clock_quick();
     for (auto _ : state) body();
+    state.counters["GHz"] = 0.5 * (before + measure_clock_quick());
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * pixels));
   });
 }
@@ -238,14 +244,20 @@ const AddBenchmarks kThreads([] {
         (std::string("threads/single_bilinear/") + v.name).c_str(),
         [=](benchmark::State& state) {
           std::vector<float> out(4 * kCalls);
+          const double before = measure_clock_quick();
           for (auto _ : state) single_into(single, d, single_c.data(), kCalls, out.data());
+          state.counters["GHz"] = benchmark::Counter(0.5 * (before + measure_clock_quick()),
+                                                     benchmark::Counter::kAvgThreads);
           state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kCalls));
         });
     auto* b2 = benchmark::RegisterBenchmark(
         (std::string("threads/quad_bilinear_mix/") + v.name).c_str(),
         [=](benchmark::State& state) {
           std::vector<float> out(16 * kCalls);
+          const double before = measure_clock_quick();
           for (auto _ : state) quad2d_into(quad, d, quad_c.data(), kCalls, out.data());
+          state.counters["GHz"] = benchmark::Counter(0.5 * (before + measure_clock_quick()),
+                                                     benchmark::Counter::kAvgThreads);
           state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * 4 * kCalls));
         });
     for (auto* b : {b1, b2}) {
