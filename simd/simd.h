@@ -137,6 +137,39 @@ UNORM8_INLINE f32x4 rotate_lanes_down(f32x4 v) {
   return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 3, 2, 1));
 }
 
+// --- returning to the host ------------------------------------------------------
+// v, returned with xmm1-xmm8 (32-bit build: xmm1-xmm7) zeroed under AVX, unchanged
+// otherwise. A host built for AVX may convert an integer with vcvtsi2ss into a
+// register it considers free, which merges that register's old upper lanes into the
+// result: after an entry whose long chain wrote the register last, each such
+// conversion waits for the previous call to finish. Zeroing idioms carry no dependency
+// and execute nowhere, so the host's merges start at once. The entries that use it
+// write no vector register above these (the hygiene test checks that none is left
+// dirty).
+UNORM8_INLINE f32x4 scratch_zeroed(f32x4 v) {
+#if UNORM8_HAS_AVX
+  register f32x4 result asm("xmm0") = v;
+  asm volatile(
+      "vxorps %%xmm1, %%xmm1, %%xmm1\n\tvxorps %%xmm2, %%xmm2, %%xmm2\n\t"
+      "vxorps %%xmm3, %%xmm3, %%xmm3\n\tvxorps %%xmm4, %%xmm4, %%xmm4\n\t"
+      "vxorps %%xmm5, %%xmm5, %%xmm5\n\tvxorps %%xmm6, %%xmm6, %%xmm6\n\t"
+      "vxorps %%xmm7, %%xmm7, %%xmm7"
+#if defined(__x86_64__)
+      "\n\tvxorps %%xmm8, %%xmm8, %%xmm8"
+#endif
+      : "+x"(result)
+      :
+      : "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7"
+#if defined(__x86_64__)
+      , "xmm8"
+#endif
+  );
+  return result;
+#else
+  return v;
+#endif
+}
+
 // --- float lanes ---------------------------------------------------------------------
 UNORM8_INLINE f32x4 zero_f32() { return _mm_setzero_ps(); }
 UNORM8_INLINE f32x4 to_f32(i32x4 v) { return _mm_cvtepi32_ps(v); }  // exact below 2^24

@@ -27,9 +27,12 @@
                      "read_" #image "_" #i "_" #words "_transposed");
 
 // The float-result entry of a linear read: `read` a function template <SamplerBits>
-// taking the descriptor, the read slots and the coordinate.
+// taking the descriptor, the read slots and the coordinate. The scratch registers are
+// zeroed on return (simd::scratch_zeroed): a host calling these long entries in a loop
+// would otherwise wait for each call's end before its next coordinate conversion.
 #define UNORM8_READ_FLOAT_RESULT(image, words, read, value)                                \
   UNORM8_ENTRY(float4, read_##image##_ff_##words, "read_" #image "_ff_" #words "_transposed", \
                (const ImageDescriptor* d, float4 coord)) {                                 \
-    return reinterpret_cast<float4>(read<value>(d, sampling::ReadSlots(d), coord));        \
+    return reinterpret_cast<float4>(                                                       \
+        simd::scratch_zeroed(read<value>(d, sampling::ReadSlots(d), coord)));              \
   }

@@ -559,4 +559,57 @@ TEST(Hygiene, LibraryEntriesUseOnlyTheirVariantsInstructionsAndCode) {
   EXPECT_TRUE(findings.empty()) << findings;
 }
 
+// The AVX10 single-pixel linear reads return with every vector register they wrote,
+// but xmm0 (the result), zeroed: a host built for AVX that converts its next
+// coordinate into one of them must not wait for the call's long chain. Walked in
+// address order, a register written and not zeroed again before a `ret` is a fault
+// (the zeroing sits right before every return, so every path's writes are covered).
+TEST(Hygiene, Avx10LinearReadsLeaveNoDirtyScratchRegister) {
+  const string problem = objdump_problem();
+  ASSERT_TRUE(problem.empty()) << problem;
+  const string library = UNORM8_HYGIENE_LIBRARY;
+  std::vector<Insn> insns = disassemble(library);
+  const auto is_linear_read = [](string_view f) {
+    // Single-pixel reads only: span reads (__read_array_...) store their results.
+    return f.starts_with("__read_") && !f.starts_with("__read_array_") && contains(f, "_ff_") &&
+           contains(f, "_linear_") && f.ends_with("_transposed_unorm8_1rgb_AVX10");
+  };
+  // The number of a vector register operand (%xmmN or %ymmN), or -1.
+  const auto vector_register = [](string_view op) {
+    for (string_view stem : {"%xmm", "%ymm"})
+      if (op.starts_with(stem)) {
+        int n = 0;
+        for (char c : op.substr(stem.size())) n = n * 10 + (c - '0');
+        return n;
+      }
+    return -1;
+  };
+  Findings findings;
+  size_t entries = 0;
+  string function;
+  std::vector<bool> dirty(16);
+  for (const Insn& insn : insns) {
+    if (!is_linear_read(insn.function)) continue;
+    if (insn.function != function) {
+      function = insn.function;
+      std::fill(dirty.begin(), dirty.end(), false);
+      ++entries;
+    }
+    if (insn.mnemonic.starts_with("ret")) {
+      for (int r = 1; r < 16; ++r)
+        if (dirty[r]) findings.add(library, function, insn, "%xmm" + std::to_string(r) + " dirty");
+      continue;
+    }
+    string_view ops = insn.operands;
+    ops.remove_prefix(std::min(ops.size(), ops.find_first_not_of(' ')));
+    const int written = vector_register(last_operand(ops));
+    if (written < 1 || written > 15) continue;
+    // vxorps %xmmN, %xmmN, %xmmN: the zeroing idiom.
+    const string self = "%xmm" + std::to_string(written);
+    dirty[written] = !(insn.mnemonic == "vxorps" && ops == self + "," + self + "," + self);
+  }
+  EXPECT_GT(entries, 0u) << "no AVX10 single-pixel linear read found in " << library;
+  EXPECT_TRUE(findings.empty()) << findings;
+}
+
 }  // namespace
