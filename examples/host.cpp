@@ -12,7 +12,14 @@
 // same way in every variant, so this file needs no instruction-set flags on x86-64. On
 // 32-bit x86 build it with -msse2 -mfpmath=sse (the project does): those vectors travel
 // in xmm registers, and a caller compiled without SSE passes and expects them elsewhere.
+//
+// The host's side of the calling convention (the header's host notes), as
+// read_row_bilinear does it: on a processor with AVX, the upper halves of the ymm
+// registers are cleared before any SSE41 or SSE3 entry is called, and coordinates
+// computed from a loop counter are converted as whole vectors, which merge into no
+// register and so wait for no earlier call.
 #include <dlfcn.h>
+#include <immintrin.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -146,6 +153,42 @@ void read_2d_array_float(const Tables& t, const u::ImageDescriptor& d, int x, in
               layer, sampler_name(sampler), c[0], c[1], c[2], c[3]);
 }
 
+// vzeroupper: the upper halves of the ymm registers clean, so that SSE code (the SSE41
+// and SSE3 entries) runs at full speed. Only for a processor with AVX.
+[[gnu::target("avx")]] void clear_upper_halves() { _mm256_zeroupper(); }
+
+bool runs(const char* isa) {
+  if (std::strcmp(isa, "SSE3") == 0) return __builtin_cpu_supports("sse3");
+  const bool sse41 = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("sse4.1");
+  if (std::strcmp(isa, "SSE41") == 0) return sse41;
+  return sse41 && __builtin_cpu_supports("avx");
+}
+
+// A row of bilinear reads as a kernel loop makes them (unnormalized coordinates,
+// clamp_edge, x = i + 0.75 for i = 0..3), through every variant this processor runs:
+// all give the same red values.
+void read_row_bilinear(void* library, const u::ImageDescriptor& d, float y) {
+  const u::SamplerBits sampler = u::make_sampler(u::kClampEdge, false, true);
+  const bool avx = __builtin_cpu_supports("avx");
+  for (const char* isa : {"AVX10", "SSE41", "SSE3"}) {
+    Tables t;
+    if (!runs(isa) || !load_tables(library, isa, t)) continue;
+    const auto read = entry<u::ReadFfFn>(t.transposed, u::slots::kRead2D_ff, sampler);
+    const bool sse_entry = std::strcmp(isa, "AVX10") != 0;
+    float red[4];
+    for (int i = 0; i < 4; ++i) {
+      // The counter converted as a whole vector (cvtdq2ps): no merge into a register
+      // that the previous call may have written last.
+      const __m128 x = _mm_add_ps(_mm_cvtepi32_ps(_mm_set1_epi32(i)), _mm_set1_ps(0.75f));
+      const u::float4 coord = {_mm_cvtss_f32(x), y, 0.0f, 0.0f};
+      if (sse_entry && avx) clear_upper_halves();
+      red[i] = read(&d, coord)[0];
+    }
+    std::printf("2D row   %-5s y = %.2f  linear, unnormalized, clamp_edge -> red %.3f %.3f %.3f %.3f\n",
+                isa, y, red[0], red[1], red[2], red[3]);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -181,6 +224,7 @@ int main(int argc, char** argv) {
   read_2d_uint(tables, image2d, -2, 7, u::kClampEdge);  // lands on (0, 2)
   read_2d_array_float(tables, array, 2, 1, 1, u::kClampNone);
   read_2d_bilinear(tables, image2d, 0.5f, 2.0f / 3.0f);  // texels (1..2, 1..2) blended
+  read_row_bilinear(library, image2d, 1.5f);
   read_2d_float(tables, image2d, 5, 1, u::kClampEdge);  // lands on (3, 1)
   read_2d_float(tables, image2d, 5, 1, u::kClamp);      // border colour
 

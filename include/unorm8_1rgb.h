@@ -20,6 +20,26 @@
 // (this is how clang passes an 8-byte vector there). No entry uses MMX or x87 state.
 // GCC would pass an 8-byte vector in an MMX register instead, so when this header is
 // compiled by GCC for 32-bit x86 the `Coord2` parameter type is that struct.
+//
+// Host notes (calling from code built for AVX):
+// - Upper halves. The SSE41 and SSE3 entries use legacy SSE encodings, which on this
+//   family of processors are slow while the upper halves of the ymm registers hold
+//   data: an SSE entry called with dirty upper halves was measured at about 100 ns per
+//   call, 10 to 35 times the call itself. Those entries cannot clear the state
+//   themselves (vzeroupper faults on a processor without AVX), so a host whose own code
+//   uses 256-bit registers executes vzeroupper (_mm256_zeroupper()) before calling
+//   them, or calls the AVX10 entries, which are built for that state. Compilers insert
+//   vzeroupper before calls in functions that they see using ymm registers, but not
+//   after inline assembly or intrinsics they cannot see through, nor when a four-wide
+//   AVX10 read (whose result arrives in ymm0-1) is followed by an SSE entry.
+// - Merge dependencies. Scalar conversions and other partial-register writes
+//   (vcvtsi2ss, vcvtsi2sd, vsqrtss, vroundss with a register source, ...) merge into
+//   their first source register: a host loop that converts its counter with
+//   `vcvtsi2ss %eax, %xmm5, %xmm0` waits, at every iteration, for whatever last wrote
+//   xmm5. The AVX10 single-pixel linear reads return with xmm1-xmm8 zeroed, so no such
+//   merge waits for their long chain; other entries leave their scratch registers as
+//   they are. A host breaks the dependency itself by zeroing the register it merges
+//   into (vxorps), or by converting whole vectors (cvtdq2ps), which merge nothing.
 #pragma once
 
 #include <cstddef>
