@@ -43,7 +43,7 @@ struct Corners {
 
   std::uintptr_t data;
   const ReadSlots k;
-  f32x16 scale;
+  f32x4 scale;  // unormScale, repeated over each group where it is used
   i32x4 marked[3][2];  // clamp: the indices of each axis, outside ones negative
   Offsets offsets[8];
 
@@ -51,7 +51,7 @@ struct Corners {
                         const sampling::LinearTaps& tx, const sampling::LinearTaps& ty,
                         const sampling::LinearTaps& tz)
       : k(slots),
-        scale(sampling::scale_group(slots)),
+        scale(slots.unorm_scale()),
         marked{{tx.i0, tx.i1}, {ty.i0, ty.i1}, {tz.i0, tz.i1}} {
     // The column terms of both x indices and the row plus slice terms of the four
     // (y, z) index pairs, summed per corner.
@@ -74,21 +74,54 @@ struct Corners {
     if constexpr (M != kClamp) simd::keep_in_memory(offsets);
   }
 
-  // Corner (a, b, e) of the four lanes, converted and scaled.
+  // The texel words of corner (a, b, e) of the four lanes (pads forced).
   template <int a, int b, int e>
-  UNORM8_INLINE f32x16 get() const {
+  UNORM8_INLINE i32x4 words() const {
     const Offsets& o = offsets[a + 2 * b + 4 * e];
-    i32x4 words;
     if constexpr (M == kClamp) {
       const int outside = simd::sign_bits(
           simd::bit_or(simd::bit_or(marked[0][a], marked[1][b]), marked[2][e]));
-      words = fetch_words<true>(data, o, outside);
+      return fetch_words<true>(data, o, outside);
     } else {
-      words = fetch_words<false>(data, o, 0);
+      return fetch_words<false>(data, o, 0);
     }
-    return Layout::gathered_values(k, words) * scale;
+  }
+  // Corner (a, b, e) of the four lanes, converted and scaled.
+  template <int a, int b, int e>
+  UNORM8_INLINE f32x16 get() const {
+    return Layout::gathered_values(k, words<a, b, e>()) * simd::repeat4(scale);
   }
 };
+
+#if UNORM8_HAS_SSE41 && !UNORM8_HAS_AVX
+// Quarter q of a corner group (pixel q, or channel plane q), unscaled, and of a weight
+// group: the group arithmetic one 128-bit quarter at a time, the same operations on
+// the same floats.
+UNORM8_INLINE f32x4 quarter(Interleaved, const ReadSlots&, i32x4 words, int q) {
+  return simd::to_f32(simd::byte_shuffle(words, simd::pixel_selector(q)));
+}
+UNORM8_INLINE f32x4 quarter(Transposed, const ReadSlots& k, i32x4 words, int q) {
+  // Planes R, G, B, A: bytes 1, 2, 3 and 0 of the words.
+  switch (q) {
+    case 0:
+      return simd::to_f32(Transposed::channel<1>(k, words));
+    case 1:
+      return simd::to_f32(Transposed::channel<2>(k, words));
+    case 2:
+      return simd::to_f32(Transposed::channel<3>(k, words));
+    default:
+      return simd::to_f32(Transposed::channel<0>(k, words));
+  }
+}
+template <int q>
+UNORM8_INLINE f32x4 weight_quarter(Interleaved, f32x4 w) {
+  return simd::broadcast<q>(w);
+}
+template <int q>
+UNORM8_INLINE f32x4 weight_quarter(Transposed, f32x4 w) {
+  return w;
+}
+#endif
 
 template <class Layout, AddressMode M, bool Normalized>
 UNORM8_INLINE f32x16 read4_trilinear(const ImageDescriptor* d, const ReadSlots& k, f32x4 x,
@@ -100,6 +133,26 @@ UNORM8_INLINE f32x16 read4_trilinear(const ImageDescriptor* d, const ReadSlots& 
   const sampling::LinearTaps tz = axis_taps<M, Normalized, 2>(z, size, max_index);
   const Corners<Layout, M> t(d, k, tx, ty, tz);
 
+#if UNORM8_HAS_SSE41 && !UNORM8_HAS_AVX
+  // Sixteen xmm registers do not hold the blends of whole groups (four registers
+  // each, with three weight groups beside them) without spilling to the stack, so the
+  // words of the eight corners are fetched first and each quarter of the result is
+  // blended by itself.
+  const i32x4 words[8] = {t.template words<0, 0, 0>(), t.template words<1, 0, 0>(),
+                          t.template words<0, 1, 0>(), t.template words<1, 1, 0>(),
+                          t.template words<0, 0, 1>(), t.template words<1, 0, 1>(),
+                          t.template words<0, 1, 1>(), t.template words<1, 1, 1>()};
+  const auto result = [&]<int q>() UNORM8_LAMBDA_INLINE {
+    using sampling::blend;
+    const auto c = [&](int i) { return simd::mul(quarter(Layout{}, k, words[i], q), t.scale); };
+    const f32x4 wx = weight_quarter<q>(Layout{}, tx.w), wy = weight_quarter<q>(Layout{}, ty.w);
+    const f32x4 c0 = blend(blend(c(0), c(1), wx), blend(c(2), c(3), wx), wy);
+    const f32x4 c1 = blend(blend(c(4), c(5), wx), blend(c(6), c(7), wx), wy);
+    return blend(c0, c1, weight_quarter<q>(Layout{}, tz.w));
+  };
+  return simd::join(result.template operator()<0>(), result.template operator()<1>(),
+                    result.template operator()<2>(), result.template operator()<3>());
+#else
   using sampling::blend;
   const f32x16 wx = Layout::weights(tx.w), wy = Layout::weights(ty.w),
                wz = Layout::weights(tz.w);
@@ -110,6 +163,7 @@ UNORM8_INLINE f32x16 read4_trilinear(const ImageDescriptor* d, const ReadSlots& 
   const f32x16 c11 = blend(t.template get<0, 1, 1>(), t.template get<1, 1, 1>(), wx);
   const f32x16 c1 = blend(c01, c11, wy);
   return blend(c0, c1, wz);
+#endif
 }
 
 }  // namespace quad3d
