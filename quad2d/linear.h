@@ -160,12 +160,11 @@ UNORM8_INLINE f32x16 read4_linear(const ImageDescriptor* d, const ReadSlots& k, 
       return Fetch<Layout>{d, k, t, one_column, one_row, scale_group(k)}
           .template row_wise_path<false>(base, second_row_step<M>(d, t));
     }
-    // Stride-two test.
+    // Stride-two test: every lane's second column is its first plus one, and lane k's
+    // first column is lane 0's plus 2k (its second columns then run on by two as well).
     const i32x4 pair = simd::cmpeq_i32(t.x.i1, simd::add_i32(t.x.i0, simd::splat_i32(1)));
     if (simd::all_lanes(
-            simd::bit_and(simd::bit_and(simd::cmpeq_i32(simd::sub_i32(c0, lane), first0),
-                                        simd::cmpeq_i32(simd::sub_i32(c1, lane), second0)),
-                          pair)))
+            simd::bit_and(simd::cmpeq_i32(simd::sub_i32(c0, lane), first0), pair)))
       return Fetch<Layout>{d, k, t, false, one_row, scale_group(k)}
           .template row_wise_path<true>(base, second_row_step<M>(d, t));
   }

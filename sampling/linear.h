@@ -96,29 +96,32 @@ UNORM8_INLINE f32x4 scaled_texel(std::uintptr_t address, f32x4 scale) {
   return simd::mul(raw_texel(address), scale);
 }
 
-// The raw texels at `address` and 4 bytes further. SSE3 loads both with one 8-byte
-// load and forces both pads with the byteMask slot; the other variants load each
-// texel by itself.
-UNORM8_INLINE void raw_texel_pair(const ReadSlots& k, std::uintptr_t address, f32x4& t0,
-                                  f32x4& t1) {
+// The raw texel at `address` and its difference from the one 4 bytes further, both as
+// int32 lanes in memory order (pads forced). SSE3 loads both with one 8-byte load and
+// forces both pads with the byteMask slot; the other variants load each texel by
+// itself.
+UNORM8_INLINE void raw_texel_pair(const ReadSlots& k, std::uintptr_t address, i32x4& t0,
+                                  i32x4& difference) {
 #if UNORM8_HAS_SSE41
   (void)k;
-  t0 = raw_texel(address);
-  t1 = raw_texel(address + 4);
+  t0 = fetch_texel(address);
+  difference = simd::sub_i32(fetch_texel(address + 4), t0);
 #else
-  i32x4 first, second;
-  simd::widen_pixel_pair(simd::bit_or(simd::load_pixel_pair(address), k.byte_mask()), first,
-                         second);
-  t0 = simd::to_f32(first);
-  t1 = simd::to_f32(second);
+  i32x4 t1;
+  simd::widen_pixel_pair(simd::bit_or(simd::load_pixel_pair(address), k.byte_mask()), t0, t1);
+  difference = simd::sub_i32(t1, t0);
 #endif
 }
 
-// The raw blend of the pair at `address` with weight wx (broadcast), then scaled.
+// The raw blend of the pair at `address` with weight wx (broadcast), then scaled:
+// (p0 + wx * (p1 - p0)) * scale. The difference of the byte values is taken before the
+// conversion, which gives the same float (both values are whole and below 2^24) one
+// float operation sooner.
 UNORM8_INLINE f32x4 raw_blend_pair(const ReadSlots& k, std::uintptr_t address, f32x4 wx) {
-  f32x4 t0, t1;
-  raw_texel_pair(k, address, t0, t1);
-  return simd::mul(blend(t0, t1, wx), k.unorm_scale());
+  i32x4 t0, difference;
+  raw_texel_pair(k, address, t0, difference);
+  return simd::mul(simd::add(simd::to_f32(t0), simd::mul(wx, simd::to_f32(difference))),
+                   k.unorm_scale());
 }
 
 }  // namespace sampling

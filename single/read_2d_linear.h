@@ -78,14 +78,19 @@ UNORM8_INLINE f32x4 in_range_plane(const ImageDescriptor* d, const ReadSlots& k,
                                    std::uintptr_t plane, const PlaneTaps& t) {
   const std::int64_t pitch = d->rowPitch;
   const std::uintptr_t top_address = sampling::plane_address(plane, pitch, t.x0, t.y0);
-  const f32x4 top = in_range_row(k, top_address, t.x_pair, t.wx);
-  if (!t.y_pair) return top;
   // Repeat addresses each row from its own wrapped index (a y pair may wrap to row 0);
   // elsewhere the second row is the next one.
-  const std::uintptr_t bottom_address = M == kClampRepeat
-                                            ? sampling::plane_address(plane, pitch, t.x0, t.y1)
-                                            : top_address + static_cast<std::uintptr_t>(pitch);
-  return blend(top, in_range_row(k, bottom_address, t.x_pair, t.wx), t.wy);
+  const auto bottom_address = [&] {
+    return M == kClampRepeat ? sampling::plane_address(plane, pitch, t.x0, t.y1)
+                             : top_address + static_cast<std::uintptr_t>(pitch);
+  };
+  // Two taps on both axes, the usual case, tested first and by itself.
+  if (t.x_pair && t.y_pair)
+    return blend(sampling::raw_blend_pair(k, top_address, t.wx),
+                 sampling::raw_blend_pair(k, bottom_address(), t.wx), t.wy);
+  const f32x4 top = in_range_row(k, top_address, t.x_pair, t.wx);
+  if (!t.y_pair) return top;
+  return blend(top, in_range_row(k, bottom_address(), t.x_pair, t.wx), t.wy);
 }
 
 // Border path: scaled blends, every outside texel or row zero.
