@@ -36,9 +36,9 @@
 //   (vcvtsi2ss, vcvtsi2sd, vsqrtss, vroundss with a register source, ...) merge into
 //   their first source register: a host loop that converts its counter with
 //   `vcvtsi2ss %eax, %xmm5, %xmm0` waits, at every iteration, for whatever last wrote
-//   xmm5. The AVX10 single-pixel linear reads return with xmm1-xmm8 zeroed, so no such
-//   merge waits for their long chain; other entries leave their scratch registers as
-//   they are. A host breaks the dependency itself by zeroing the register it merges
+//   xmm5. The AVX10 single-pixel linear reads return with the scratch registers they
+//   write zeroed (xmm1-xmm6, the 3D reads xmm1-xmm8), so no such merge waits for their
+//   long chain; other entries leave their scratch registers as they are. A host breaks the dependency itself by zeroing the register it merges
 //   into (vxorps), or by converting whole vectors (cvtdq2ps), which merge nothing.
 #pragma once
 

@@ -138,32 +138,41 @@ UNORM8_INLINE f32x4 rotate_lanes_down(f32x4 v) {
 }
 
 // --- returning to the host ------------------------------------------------------
-// v, returned with xmm1-xmm8 (32-bit build: xmm1-xmm7) zeroed under AVX, unchanged
-// otherwise. A host built for AVX may convert an integer with vcvtsi2ss into a
-// register it considers free, which merges that register's old upper lanes into the
-// result: after an entry whose long chain wrote the register last, each such
-// conversion waits for the previous call to finish. Zeroing idioms carry no dependency
-// and execute nowhere, so the host's merges start at once. The entries that use it
-// write no vector register above these (the hygiene test checks that none is left
-// dirty).
+// v, returned with xmm1 to xmm`kLast` zeroed under AVX (kLast 6 or 8; at most xmm7 in
+// the 32-bit build), unchanged otherwise. A host built for AVX may convert an integer
+// with vcvtsi2ss into a register it considers free, which merges that register's old
+// upper lanes into the result: after an entry whose long chain wrote the register
+// last, each such conversion waits for the previous call to finish. Zeroing idioms
+// carry no dependency and execute nowhere, so the host's merges start at once; each
+// still takes a slot of the reorder window, so an entry zeroes only the registers up
+// to the last one it writes (the hygiene test checks that none is left dirty).
+template <int kLast>
 UNORM8_INLINE f32x4 scratch_zeroed(f32x4 v) {
+  static_assert(kLast == 6 || kLast == 8);
 #if UNORM8_HAS_AVX
   register f32x4 result asm("xmm0") = v;
-  asm volatile(
-      "vxorps %%xmm1, %%xmm1, %%xmm1\n\tvxorps %%xmm2, %%xmm2, %%xmm2\n\t"
-      "vxorps %%xmm3, %%xmm3, %%xmm3\n\tvxorps %%xmm4, %%xmm4, %%xmm4\n\t"
-      "vxorps %%xmm5, %%xmm5, %%xmm5\n\tvxorps %%xmm6, %%xmm6, %%xmm6\n\t"
-      "vxorps %%xmm7, %%xmm7, %%xmm7"
+#define UNORM8_ZERO_XMM1_6                                                              \
+  "vxorps %%xmm1, %%xmm1, %%xmm1\n\tvxorps %%xmm2, %%xmm2, %%xmm2\n\t"                     \
+  "vxorps %%xmm3, %%xmm3, %%xmm3\n\tvxorps %%xmm4, %%xmm4, %%xmm4\n\t"                     \
+  "vxorps %%xmm5, %%xmm5, %%xmm5\n\tvxorps %%xmm6, %%xmm6, %%xmm6"
+  if constexpr (kLast == 6) {
+    asm volatile(UNORM8_ZERO_XMM1_6 : "+x"(result) : : "xmm1", "xmm2", "xmm3", "xmm4", "xmm5",
+                 "xmm6");
+  } else {
 #if defined(__x86_64__)
-      "\n\tvxorps %%xmm8, %%xmm8, %%xmm8"
+    asm volatile(UNORM8_ZERO_XMM1_6 "\n\tvxorps %%xmm7, %%xmm7, %%xmm7\n\t"
+                                    "vxorps %%xmm8, %%xmm8, %%xmm8"
+                 : "+x"(result)
+                 :
+                 : "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8");
+#else
+    asm volatile(UNORM8_ZERO_XMM1_6 "\n\tvxorps %%xmm7, %%xmm7, %%xmm7"
+                 : "+x"(result)
+                 :
+                 : "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7");
 #endif
-      : "+x"(result)
-      :
-      : "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7"
-#if defined(__x86_64__)
-      , "xmm8"
-#endif
-  );
+  }
+#undef UNORM8_ZERO_XMM1_6
   return result;
 #else
   return v;
