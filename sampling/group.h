@@ -77,17 +77,11 @@ struct Interleaved {
   UNORM8_INLINE static f32x16 gathered_values(const ReadSlots&, i32x4 words) {
     return pixels(words);
   }
-  // The scaled second columns of a contiguous row. Under AVX: the 16 bytes 4 bytes past
-  // `address`, converted like the first columns (one conversion more than below, but
-  // off the first columns' chain, and the blend waits for neither). Otherwise, from
-  // the scaled first columns: pixels 1-3 of those, then the texel 16 bytes past
-  // `address`, the one texel not converted yet (its pad forced with lane 3 of
-  // byteMask), which costs fewer operations where a conversion takes four 128-bit ones.
-  UNORM8_INLINE static f32x16 next_columns(const ReadSlots& k, [[maybe_unused]] f32x16 first,
+  // The scaled second columns of a contiguous row from its scaled first columns:
+  // pixels 1-3 of those, then the texel 16 bytes past `address`, the one texel not
+  // converted yet (its pad forced with lane 3 of byteMask).
+  UNORM8_INLINE static f32x16 next_columns(const ReadSlots& k, f32x16 first,
                                            std::uintptr_t address, f32x16 scale) {
-#if UNORM8_HAS_AVX
-    return row_values(k, simd::load_i32x4_unaligned(address + 4), false) * scale;
-#else
     const std::uint32_t pad_force = static_cast<std::uint32_t>(simd::lane<3>(k.byte_mask()));
     const i32x4 last =
         simd::rotate_lanes_down(simd::widen_bytes(simd::load_u32(address + 16) | pad_force));
@@ -95,7 +89,6 @@ struct Interleaved {
         simd::mul(simd::to_f32(last), __builtin_shufflevector(scale, scale, 12, 13, 14, 15));
     return __builtin_shufflevector(first, simd::repeat4(scaled), 4, 5, 6, 7, 8, 9, 10, 11, 12, 13,
                                    14, 15, 16, 17, 18, 19);
-#endif
   }
   // Each lane's weight for its pixel's four channels.
   UNORM8_INLINE static f32x16 weights(f32x4 w) { return simd::spread4(w); }
