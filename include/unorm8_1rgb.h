@@ -24,8 +24,9 @@
 // Host notes (calling from code built for AVX):
 // - Upper halves. The SSE41 and SSE3 entries use legacy SSE encodings, which on this
 //   family of processors are slow while the upper halves of the ymm registers hold
-//   data: an SSE entry called with dirty upper halves was measured at about 100 ns per
-//   call, 10 to 35 times the call itself. Those entries cannot clear the state
+//   data: a bilinear read of an SSE entry called with dirty upper halves was measured
+//   at about 425 cycles (some 130 ns) instead of 27 to 31, and shorter calls lose more
+//   in proportion. Those entries cannot clear the state
 //   themselves (vzeroupper faults on a processor without AVX), so a host whose own code
 //   uses 256-bit registers executes vzeroupper (_mm256_zeroupper()) before calling
 //   them, or calls the AVX10 entries, which are built for that state. Compilers insert
