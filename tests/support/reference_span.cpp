@@ -7,6 +7,7 @@
 #include "support/reference_quad.h"
 #include "support/reference_sampling.h"
 #include "support/reference_span_edge.h"
+#include "support/reference_span_border.h"
 
 namespace u8t::ref {
 namespace {
@@ -208,6 +209,26 @@ const char* to_string(SpanPath path) {
       return "quadrant 2";
     case SpanPath::kEdgeQuadrant3:
       return "quadrant 3";
+    case SpanPath::kBorderExit:
+      return "border: wholly outside";
+    case SpanPath::kBorderGeneral:
+      return "border: general";
+    case SpanPath::kBorderRow:
+      return "border: row";
+    case SpanPath::kBorderRightward:
+      return "border: integral steps rightward";
+    case SpanPath::kBorderLeftward:
+      return "border: integral steps leftward";
+    case SpanPath::kBorderSloped0:
+      return "border: sign case 0";
+    case SpanPath::kBorderSloped1:
+      return "border: sign case 1";
+    case SpanPath::kBorderSloped2:
+      return "border: sign case 2";
+    case SpanPath::kBorderSloped3:
+      return "border: sign case 3";
+    case SpanPath::kBorderStationary:
+      return "border: stationary";
   }
   return "?";
 }
@@ -223,6 +244,7 @@ void next_index_vector(float index[4]) {
 
 SpanPath span_path(const ImageDescriptor& d, const SpanCall& c, Isa isa) {
   if (c.sampler == kEdgeSpanSampler) return edge_plan(d, c, isa).path;
+  if (c.sampler == kBorderSpanSampler) return border_plan(d, c, isa).path;
   if (!is_nearest_border(c.sampler)) return SpanPath::kLoop;
   if (!takes_shortcut(d, c, isa)) return SpanPath::kPerGroup;
   return 0.0f <= c.origin[1] && c.origin[1] < d.size[1] ? SpanPath::kRowShortcut
@@ -237,6 +259,8 @@ std::vector<Lanes16> read_span(const ImageDescriptor& d, const GuardedImage& ima
   if (first >= last) return {};
   if (c.sampler == kEdgeSpanSampler)
     return read_edge_span(d, image, c, transposed, isa, first, last).groups;
+  if (c.sampler == kBorderSpanSampler)
+    return read_border_span(d, image, c, transposed, isa, first, last).groups;
   const Frame f{d, image, c, transposed, isa};
   const SpanPath path = span_path(d, c, isa);
   if (path == SpanPath::kLoop || path == SpanPath::kPerGroup) return per_group(f, first, last);

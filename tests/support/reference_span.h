@@ -1,7 +1,8 @@
 // The scalar reference model of the span reads: the frame (groups, the carried index
 // vector, the sample points), the loop wrappers over the four-wide model, the nearest
-// border-colour spans with their path choice and every run of the row shortcut, and the
-// clamp-to-edge bilinear span (reference_span_edge.h).
+// border-colour spans with their path choice and every run of the row shortcut, the
+// clamp-to-edge bilinear span (reference_span_edge.h) and the border-clamped bilinear
+// span (reference_span_border.h).
 #pragma once
 
 #include <unorm8_1rgb.h>
@@ -39,6 +40,17 @@ enum class SpanPath {
   kEdgeQuadrant1,  // dx < 0, dy > 0
   kEdgeQuadrant2,  // dx >= 0, dy < 0
   kEdgeQuadrant3,  // dx < 0, dy < 0
+  // The border-clamped bilinear span (sampler 0x11, reference_span_border.h).
+  kBorderExit,        // wholly outside: every group zero
+  kBorderGeneral,     // every pixel sampled inline
+  kBorderRow,         // one row pair, x sampled per pixel
+  kBorderRightward,   // integral steps along a row, dx > 0
+  kBorderLeftward,    // integral steps along a row, dx < 0
+  kBorderSloped0,     // integral steps across rows: dx >= 0, dy > 0
+  kBorderSloped1,     // dx < 0, dy > 0
+  kBorderSloped2,     // dx >= 0, dy < 0
+  kBorderSloped3,     // dx < 0, dy < 0
+  kBorderStationary,  // a zero step: one sample fills the span
 };
 const char* to_string(SpanPath path);
 
