@@ -153,6 +153,9 @@ const Example kExamples[] = {
     {"step x 2^31: not integral", {16, 12, 1}, span(0, 4, 3.5f, 3.5f, 2147483648.0f, 0), SpanPath::kBorderRow, "F"},
     {"NaN step y", {16, 12, 1}, span(0, 8, 3.5f, 3.5f, 1, kNaN), SpanPath::kBorderGeneral, "ZZ"},
     {"NaN origin y", {16, 12, 1}, span(0, 8, 3.5f, kNaN, 1, 0), SpanPath::kBorderGeneral, "ZZ"},
+    {"fraction 0.875 at |e| = 2^20: not stable", {16, 12, 1}, span(-1048576, 1, 1.375f, 1.75f, 0, 0), SpanPath::kBorderRow, "R"},
+    {"fraction 0.875 at |e| = 2^20 - 1: stable", {16, 12, 1}, span(-1048575, 1, 1.375f, 1.75f, 0, 0), SpanPath::kBorderStationary, "C"},
+    {"origin -3e9 with an integral step: guarded", {16, 12, 1}, span(0, 4, -3e9f, 1.5f, 1e9f, 0), SpanPath::kBorderGeneral, "S"},
     {"origin beyond 2^23: the half texel vanishes", {1024, 16, 1}, span(7812496, 4, 1e9f, 7812501.5f, -128, -1), SpanPath::kBorderSloped3, "K"},
 
     // The general path.
@@ -160,6 +163,7 @@ const Example kExamples[] = {
     {"general: along the top edge, never interior", {8, 4, 1}, span(0, 64, -1.0f, 0.25f, 0.3f, 0), SpanPath::kBorderGeneral, "SSSSSSSSSSSSSSSS"},
     {"general: x overflows to infinity", {8, 4, 1}, span(0, 12, 2.5f, 1.5f, 1e38f, 0.3f), SpanPath::kBorderGeneral, "SSS"},
     {"general: start 2^26 stays put", {8, 4, 1}, span(67108864, 8, -67108860.0f, 1.5f, 1, 0x1p-30f), SpanPath::kBorderGeneral, "SS"},
+    {"general: start 2^25 + 2, the index vector carried", {16, 4, 1}, span(33554434, 8, -33554432.0f, 1.5f, 1, 0x1p-30f), SpanPath::kBorderGeneral, "SS"},
     {"general: from outside through the image", {6, 5, 1}, span(0, 32, -4.1f, -3.3f, 0.75f, 0.5f), SpanPath::kBorderGeneral, "ZSSSZZZZ"},
     {"general: lower row outside, never interior", {16, 5, 1}, span(0, 16, 10.25f, 5.25f, 1.5f, 0), SpanPath::kBorderGeneral, "SSSS"},
     {"general: origin 3e9", {8, 6, 1}, span(0, 5, 3e9f, 3.2f, -1e9f, 0.5f), SpanPath::kBorderGeneral, "SS"},
@@ -192,6 +196,8 @@ const Example kExamples[] = {
     {"rightward: 8 x 4, y0 = -1", {8, 4, 1}, span(0, 8, 2.25f, -0.25f, 1, 0), SpanPath::kBorderRightward, "KF"},
     {"rightward: 8 x 4, y0 = H", {8, 4, 1}, span(0, 8, 2.25f, 3.75f, 1, 0), SpanPath::kBorderRightward, "KF"},
     {"rightward: dx 2 from start -2", {8, 4, 1}, span(-2, 8, 0.5f, 1.5f, 2, 0), SpanPath::kBorderRightward, "FF"},
+    {"rightward: inexact positions, a last tap on W + 1", {16, 4, 1}, span(0, 16, 1.3f, 1.5f, 1, 0), SpanPath::kBorderRightward, "KKKF", "KKKK"},
+    {"rightward: inexact positions, two rows", {16, 4, 1}, span(0, 16, 1.3f, 2.7f, 1, 0), SpanPath::kBorderRightward, "KKKF", "KKKK"},
     {"rightward: dx 3, pair kernel", {32, 4, 1}, span(0, 8, 0.25f, 1.5f, 3, 0), SpanPath::kBorderRightward, "FK"},
 
     // Horizontal integral steps, leftward.
@@ -208,6 +214,8 @@ const Example kExamples[] = {
     {"leftward: first column 10, bottom row outside", {16, 4, 1}, span(0, 16, 11.0f, 3.75f, -1, 0), SpanPath::kBorderLeftward, "KKFZ"},
     {"leftward: first column 10, top row outside", {16, 4, 1}, span(0, 16, 11.0f, 0.25f, -1, 0), SpanPath::kBorderLeftward, "KKFZ", "KKKZ"},
     {"leftward: first column 18, two rows", {20, 4, 1}, span(0, 24, 19.0f, 1.75f, -1, 0), SpanPath::kBorderLeftward, "KKKKFZ", "KKKKKZ"},
+    {"leftward: inexact positions, first column 10", {16, 4, 1}, span(0, 16, 11.3f, 1.5f, -1, 0), SpanPath::kBorderLeftward, "KKFZ", "KKKZ"},
+    {"leftward: inexact positions, first column 18, two rows", {20, 4, 1}, span(0, 24, 19.3f, 2.7f, -1, 0), SpanPath::kBorderLeftward, "KKKKFZ", "KKKKKZ"},
     {"leftward: first column 10, span ends before column 2", {16, 4, 1}, span(0, 8, 11.0f, 1.5f, -1, 0), SpanPath::kBorderLeftward, "KK"},
     {"leftward: no columns", {1, 4, 1}, span(0, 8, 0.25f, 1.5f, -1, 0), SpanPath::kBorderLeftward, "ZZ", nullptr, true},
     {"leftward: start -10 moves the columns right", {16, 4, 1}, span(-10, 16, 1.1f, 1.5f, -1, 0), SpanPath::kBorderLeftward, nullptr},
@@ -258,6 +266,31 @@ TEST(BorderSpanModel, PathsAndRunsOfTheWorkedCases) {
       }
     }
   }
+}
+
+// The layouts give the same values, the groups that the transposed sliding kernels take
+// in included, wherever every sample point is exact (then the kernel's fixed weights are
+// each pixel's own): every worked case whose origin and step lie on a grid of 1/8.
+TEST(BorderSpanModel, LayoutsAgreeWhereThePointsAreExact) {
+  int compared = 0, extra = 0;
+  for (const Example& e : kExamples) {
+    bool exact = e.call.count < 100 && std::abs(e.call.start_index) < 100;
+    for (int a = 0; a < 2; ++a)
+      exact = exact && std::fabs(e.call.origin[a]) < 1000 && e.call.origin[a] * 8 == std::floor(e.call.origin[a] * 8) &&
+              std::fabs(e.call.step[a]) < 100 && e.call.step[a] * 8 == std::floor(e.call.step[a] * 8);
+    if (!exact) continue;
+    SCOPED_TRACE(e.what);
+    const Scene s(e.shape, GuardAt::kEnd, 17, standard_constants(), e.no_columns);
+    for (Isa isa : kIsas) {
+      const std::vector<Lanes16> a = ref::read_span(s.d, s.image, e.call, false, isa),
+                                 b = ref::read_span(s.d, s.image, e.call, true, isa);
+      for (std::size_t g = 0; g < a.size(); ++g) EXPECT_TRUE(same(a[g], ref::transpose(b[g]))) << "group " << g;
+    }
+    ++compared;
+    extra += e.transposed != nullptr;
+  }
+  EXPECT_GT(compared, 50);
+  EXPECT_GE(extra, 6);
 }
 
 TEST(BorderSpan, WorkedCasesMatchTheModel) {
@@ -536,6 +569,41 @@ TEST(BorderSpan, VariantDifferences) {
       EXPECT_TRUE(same(o.groups[g], o.layout == all[0].layout ? all[0].groups[g] : ref::transpose(all[0].groups[g])))
           << o.who << " group " << g;
   EXPECT_EQ(all[0].at(12, 3), 0.5f);  // pixel 12 at x = 0: half of column 0
+  // Origin 3e9 with an integral step and a steady y: SSE4.1 and AVX find x stable and
+  // guard the span off the integral-step paths, SSE3 takes the row path.
+  const SpanCall far = span(0, 4, 3e9f, 1.5f, -1e9f, 0);
+  EXPECT_EQ(ref::span_path(s.d, far, Isa::kSSE3), SpanPath::kBorderRow);
+  EXPECT_EQ(ref::span_path(s.d, far, Isa::kSSE41), SpanPath::kBorderGeneral);
+  const std::vector<Output> far_out = outputs(s.d, s.image, far);
+  for (const Output& o : far_out) {
+    for (int ch = 0; ch < 4; ++ch) EXPECT_EQ(o.at(0, ch), 0.0f) << o.who;
+    EXPECT_EQ(o.at(3, 3), 0.5f) << o.who;  // pixel 3 at x = 0
+    for (std::size_t g = 0; g < o.groups.size(); ++g)
+      EXPECT_TRUE(same(o.groups[g], o.layout == far_out[0].layout ? far_out[0].groups[g]
+                                                                    : ref::transpose(far_out[0].groups[g])))
+          << o.who;
+  }
+}
+
+// Lanes 2 and 3 of origin, step and size take part in the early exit.
+TEST(BorderSpan, LanesTwoAndThreeOfTheEarlyExit) {
+  struct Case {
+    int lane;
+    float origin, size;
+    bool zero;
+  };
+  const Case cases[] = {{2, -1.0f, 0.0f, true}, {3, -0.5f, 0.0f, true}, {2, 1.5f, 1.0f, true},
+                        {2, 0.6f, 1.0f, false}, {3, -0.49f, 0.0f, false}};
+  for (const Case& k : cases) {
+    Scene s({8, 4, 1});
+    s.d.size[k.lane] = k.size;
+    SpanCall c = span(0, 8, 2.25f, 1.75f, 0.5f, 0);
+    c.origin[k.lane] = k.origin;
+    for (Isa isa : kIsas)
+      EXPECT_EQ(ref::span_path(s.d, c, isa) == SpanPath::kBorderExit, k.zero) << k.lane << " " << k.origin;
+    for (const Output& o : outputs(s.d, s.image, c))
+      EXPECT_EQ(o.at(3, 3) == 0.0f, k.zero) << o.who << " lane " << k.lane << " " << k.origin;
+  }
 }
 
 // ---------------------------------------------------------------------------------
