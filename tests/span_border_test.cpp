@@ -545,7 +545,7 @@ TEST(BorderSpan, ValuesAtTheRunBoundaries) {
   }
 }
 
-// The instruction-set variants: the same output but where the Parts let them differ.
+// The instruction-set variants: the same output but where the read lets them differ.
 TEST(BorderSpan, VariantDifferences) {
   const Scene s({12, 9, 1});
   // Row path with step (+-inf, 0) from index -4: group 0 zero, group 1 NaN, group 2

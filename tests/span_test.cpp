@@ -439,7 +439,7 @@ TEST(SpanModel, SplitSpansJoin) {
 
 // ---------------------------------------------------------------------------------
 // Every variant and layout against the model on seeded random spans, and the variants
-// against each other where the Parts promise it: with startIndex 0 the threshold
+// against each other where the read promises it: with startIndex 0 the threshold
 // indices of the two builds agree, and origins and steps on a grid of 1/8 keep every
 // position exact.
 TEST(SpanModel, RandomSpansAndVariantAgreement) {

@@ -1,3 +1,4 @@
+#include "support/bits.h"
 #include "support/reference.h"
 
 #include <cstdio>
@@ -5,12 +6,6 @@
 
 namespace u8t::ref {
 namespace {
-
-std::uint32_t bits_of(float f) {
-  std::uint32_t b;
-  std::memcpy(&b, &f, sizeof b);
-  return b;
-}
 
 const float* unorm_scale(const unorm8_1rgb::ImageDescriptor& d) {
   return reinterpret_cast<const float*>(static_cast<const char*>(d.readConstants) +

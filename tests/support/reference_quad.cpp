@@ -1,3 +1,4 @@
+#include "support/bits.h"
 #include "support/reference_quad.h"
 
 #include <cstring>
@@ -12,19 +13,8 @@ using unorm8_1rgb::ReadConstants;
 
 constexpr int kLanes = 4;
 
-std::uint32_t bits_of(float f) {
-  std::uint32_t b;
-  std::memcpy(&b, &f, sizeof b);
-  return b;
-}
-
 std::int32_t wrap_add(std::int32_t a, std::int32_t b) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
-
-template <class T>
-const T* slot(const unorm8_1rgb::ImageDescriptor& d, std::ptrdiff_t offset) {
-  return reinterpret_cast<const T*>(static_cast<const char*>(d.readConstants) + offset);
 }
 
 // The texel's byte values (R, G, B, pad | pad_force) as floats.
@@ -40,7 +30,7 @@ struct Reader {
 
   // unormScale lane of channel c of lane k: the layouts multiply lane by lane.
   float scale(int c, int k) const {
-    return slot<float>(d, ReadConstants::kUnormScale)[transposed ? k : c];
+    return slot<float>(d.readConstants, ReadConstants::kUnormScale)[transposed ? k : c];
   }
   Channels scaled(const Channels& v, int k) const {
     Channels out;
@@ -50,7 +40,7 @@ struct Reader {
   // The pad force of a row-wise load (byteMask in the pixel-interleaved layout; the
   // transposed layout does not use the pad there) or of a gather (0xff).
   std::uint32_t row_pad_force(int k) const {
-    return static_cast<std::uint32_t>(slot<std::int32_t>(d, ReadConstants::kByteMask)[k]);
+    return static_cast<std::uint32_t>(slot<std::int32_t>(d.readConstants, ReadConstants::kByteMask)[k]);
   }
   // A texel; on the masked gather path one with a negative (folded) index is outside
   // and every channel is 0. Elsewhere GuardedImage::texel aborts on such an index.
@@ -111,7 +101,7 @@ QuadResult nearest(const Reader& r, AddressMode mode, bool normalized, const flo
     }
     const bool row_wise = path == QuadPath::kContiguous;
     lanes[k] = r.scaled(r.texel(ix[k], iy[k], row_wise ? r.row_pad_force(k) : 0xffu, false), k);
-    if (row_wise && r.transposed) lanes[k].c[3] = slot<float>(r.d, ReadConstants::kAlphaOnes)[k];
+    if (row_wise && r.transposed) lanes[k].c[3] = slot<float>(r.d.readConstants, ReadConstants::kAlphaOnes)[k];
   }
   return {lay_out(lanes, r.transposed), path};
 }
@@ -160,7 +150,7 @@ QuadResult linear(const Reader& r, AddressMode mode, bool normalized, const floa
     };
     const Channels top = row(i0y[k]);
     lanes[k] = one_row ? top : blend(top, row(i1y[k]), ay[k].w);
-    if (row_wise && r.transposed) lanes[k].c[3] = slot<float>(r.d, ReadConstants::kAlphaOnes)[k];
+    if (row_wise && r.transposed) lanes[k].c[3] = slot<float>(r.d.readConstants, ReadConstants::kAlphaOnes)[k];
   }
   return {lay_out(lanes, r.transposed), path};
 }

@@ -1,3 +1,4 @@
+#include "support/bits.h"
 #include "support/reference_span.h"
 
 #include <algorithm>
@@ -15,13 +16,6 @@ namespace {
 using unorm8_1rgb::ImageDescriptor;
 using unorm8_1rgb::ReadConstants;
 using unorm8_1rgb::WriteConstants;
-
-template <class T>
-T read_slot(const void* block, std::ptrdiff_t offset) {
-  T v;
-  std::memcpy(&v, static_cast<const char*>(block) + offset, sizeof v);
-  return v;
-}
 
 std::int32_t wrap_add(std::int32_t a, std::int32_t b) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));

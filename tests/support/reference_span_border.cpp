@@ -1,3 +1,4 @@
+#include "support/bits.h"
 #include "support/reference_span_border.h"
 
 #include <algorithm>
@@ -17,22 +18,6 @@ using unorm8_1rgb::ReadConstants;
 using unorm8_1rgb::WriteConstants;
 
 constexpr float kTwo31 = 2147483648.0f;
-
-template <class T>
-const T* slot(const void* block, std::ptrdiff_t offset) {
-  return reinterpret_cast<const T*>(static_cast<const char*>(block) + offset);
-}
-
-std::uint32_t bits_of(float f) {
-  std::uint32_t b;
-  std::memcpy(&b, &f, sizeof b);
-  return b;
-}
-float float_of(std::uint32_t b) {
-  float f;
-  std::memcpy(&f, &b, sizeof f);
-  return f;
-}
 
 std::int32_t wrap32(std::int64_t v) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(v)));

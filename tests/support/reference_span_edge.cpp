@@ -1,3 +1,4 @@
+#include "support/bits.h"
 #include "support/reference_span_edge.h"
 
 #include <algorithm>
@@ -21,25 +22,8 @@ using unorm8_1rgb::WriteConstants;
 constexpr float kOriginCap = 1073741824.0f;               // 2^30
 constexpr float kStableFactor = 1.1920928955078125e-07f;  // 2^-23
 
-template <class T>
-T read_slot(const void* block, std::ptrdiff_t offset, int lane) {
-  T v;
-  std::memcpy(&v, static_cast<const char*>(block) + offset + lane * sizeof(T), sizeof v);
-  return v;
-}
 float read_float(const ImageDescriptor& d, std::ptrdiff_t offset, int lane) {
   return read_slot<float>(d.readConstants, offset, lane);
-}
-
-std::uint32_t bits_of(float f) {
-  std::uint32_t b;
-  std::memcpy(&b, &f, sizeof b);
-  return b;
-}
-float float_of(std::uint32_t b) {
-  float f;
-  std::memcpy(&f, &b, sizeof f);
-  return f;
 }
 
 std::int32_t wrap_add(std::int32_t a, std::int32_t b) {
