@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/bits.h"
 #include "support/callers.h"
 #include "support/random_coords.h"
 #include "support/reference.h"
@@ -35,16 +36,8 @@ inline unorm8_1rgb::AddressMode mode_of(unorm8_1rgb::SamplerBits s) {
   return static_cast<unorm8_1rgb::AddressMode>(s & unorm8_1rgb::kAddressModeMask);
 }
 
-inline std::uint32_t bits(float f) {
-  std::uint32_t b;
-  std::memcpy(&b, &f, sizeof b);
-  return b;
-}
-inline float as_float(std::uint32_t b) {
-  float f;
-  std::memcpy(&f, &b, sizeof f);
-  return f;
-}
+inline std::uint32_t bits(float f) { return ref::bits_of(f); }
+inline float as_float(std::uint32_t b) { return ref::float_of(b); }
 inline bool all_nan(const Lanes4& c) {
   for (std::uint32_t b : c.bits)
     if (!std::isnan(as_float(b))) return false;
