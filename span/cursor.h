@@ -79,10 +79,8 @@ class Cursor {
   UNORM8_INLINE Cursor(std::size_t groups, std::int32_t start_index, const ReadSlots& k,
                        const Output& out)
       : groups_(groups),
-        start_(start_index),
-        lanes_(k.lane_index()),
         step_(k.group_index_step()),
-        index_(simd::to_f32(simd::add_i32(simd::splat_i32(start_index), lanes_))),
+        index_(simd::to_f32(simd::add_i32(simd::splat_i32(start_index), k.lane_index()))),
         out_(out) {}
 
   UNORM8_INLINE bool done() const { return g_ == groups_; }
@@ -90,11 +88,6 @@ class Cursor {
   UNORM8_INLINE std::size_t left() const { return groups_ - g_; }
   // The carried index vector of the current group.
   UNORM8_INLINE f32x4 index() const { return index_; }
-  // The span indices of the current group as 32-bit sums, startIndex + 4g + k, wrapping.
-  UNORM8_INLINE i32x4 int_index() const {
-    const std::uint32_t first = static_cast<std::uint32_t>(start_) + 4u * static_cast<std::uint32_t>(g_);
-    return simd::add_i32(simd::splat_i32(static_cast<std::int32_t>(first)), lanes_);
-  }
 
   // Stores `q` as the current group.
   UNORM8_INLINE void store(f32x16 q) const { out_.store(g_, q); }
@@ -106,17 +99,10 @@ class Cursor {
     ++g_;
     index_ = simd::add(index_, step_);
   }
-  // On to group g, further on: the index vector advances by one addition per group.
-  UNORM8_INLINE void skip_to(std::size_t g) {
-    while (g_ < g) next();
-  }
-  UNORM8_INLINE const Output& output() const { return out_; }
 
  private:
   std::size_t groups_;
   std::size_t g_ = 0;
-  std::int32_t start_;
-  i32x4 lanes_;
   f32x4 step_;
   f32x4 index_;
   Output out_;
