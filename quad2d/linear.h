@@ -81,9 +81,10 @@ struct Fetch {
 
   // Contiguous-row fast path: 16 bytes per row, and 16 more 4 bytes further.
   UNORM8_INLINE f32x16 contiguous_row(std::uintptr_t address, f32x16 wx) const {
-    const f32x16 first = Layout::row_values(k, load_block(address), false) * scale;
+    const typename Layout::Block block = Layout::contiguous_block(k, address);
+    const f32x16 first = Layout::first_columns(k, block, scale);
     if (one_column) return first;
-    return blend(first, Layout::next_columns(k, first, address, scale), wx);
+    return blend(first, Layout::second_columns(k, block, first, address, scale), wx);
   }
   // Stride-two fast path: 32 bytes per row, the raw blend along x, then scaled.
   UNORM8_INLINE f32x16 stride_two_row(std::uintptr_t address, f32x16 wx) const {

@@ -445,6 +445,17 @@ UNORM8_INLINE void pixel_channels(i32x4 words, i32x4& p0, i32x4& p1, i32x4& p2, 
 #endif
 }
 
+#if UNORM8_HAS_SSE41
+// The pixel of the texel word in lane 0 of `word` as lanes (R, G, B, pad).
+UNORM8_INLINE i32x4 pixel_of_word(i32x4 word) { return _mm_shuffle_epi8(word, pixel_selector(0)); }
+#endif
+// The four bytes at `address` (no alignment needed) in lane 0, zeros above.
+UNORM8_INLINE i32x4 load_word(std::uintptr_t address) {
+  return _mm_loadu_si32(reinterpret_cast<const void*>(address));
+}
+// Lane 3 of v in lane 0, zeros above.
+UNORM8_INLINE i32x4 lane3_to_lane0(i32x4 v) { return _mm_srli_si128(v, 12); }
+
 // Four 4-lane vectors as one group, a in lanes 0-3 ... d in lanes 12-15.
 UNORM8_INLINE i32x16 join(i32x4 a, i32x4 b, i32x4 c, i32x4 d) {
   typedef std::int32_t v4 __attribute__((vector_size(16)));
