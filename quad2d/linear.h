@@ -81,9 +81,10 @@ struct Fetch {
 
   // Contiguous-row fast path: 16 bytes per row, and 16 more 4 bytes further.
   UNORM8_INLINE f32x16 contiguous_row(std::uintptr_t address, f32x16 wx) const {
-    const f32x16 first = Layout::row_values(k, load_block(address), false) * scale;
+    const typename Layout::Block block = Layout::contiguous_block(k, address);
+    const f32x16 first = Layout::first_columns(k, block, scale);
     if (one_column) return first;
-    return blend(first, Layout::next_columns(k, first, address, scale), wx);
+    return blend(first, Layout::second_columns(k, block, first, address, scale), wx);
   }
   // Stride-two fast path: 32 bytes per row, the raw blend along x, then scaled.
   UNORM8_INLINE f32x16 stride_two_row(std::uintptr_t address, f32x16 wx) const {
@@ -137,36 +138,34 @@ UNORM8_INLINE f32x16 read4_linear(const ImageDescriptor* d, const ReadSlots& k, 
   }
 
   // Shared-row test (every lane on lane 0's rows) and contiguity test (lane k's columns
-  // are lane 0's plus k), both as masks; their conjunction picks the contiguous-row
-  // path, the shared rows alone lead to the stride-two test. On the row-wise paths the
-  // skips need lane 0 only: with shared rows every lane has one row exactly when lane 0
-  // has, with contiguous columns every lane has one column exactly when lane 0 has (and
-  // the stride-two path has two columns in every lane).
+  // are lane 0's plus k), each as the lanes' differences from lane 0, which are all
+  // zero where the test passes: their union decides the contiguous-row path in one
+  // test, the rows alone lead to the stride-two test. On the row-wise paths the skips
+  // need lane 0 only: with shared rows every lane has one row exactly when lane 0 has,
+  // with contiguous columns every lane has one column exactly when lane 0 has (and the
+  // stride-two path has two columns in every lane).
   const i32x4 lane = k.lane_index();
   const i32x4 first0 = simd::broadcast_i32<0>(t.x.i0), second0 = simd::broadcast_i32<0>(t.x.i1);
-  const i32x4 shared_rows =
-      simd::bit_and(simd::cmpeq_i32(t.y.i0, simd::broadcast_i32<0>(t.y.i0)),
-                    simd::cmpeq_i32(t.y.i1, simd::broadcast_i32<0>(t.y.i1)));
-  const i32x4 c0 = simd::sub_i32(t.x.i0, lane), c1 = simd::sub_i32(t.x.i1, lane);
-  const i32x4 contiguous =
-      simd::bit_and(simd::cmpeq_i32(c0, first0), simd::cmpeq_i32(c1, second0));
-  const int row_lanes = simd::sign_bits(shared_rows);
-  if (row_lanes == 0xF) {
+  const i32x4 rows = simd::bit_or(simd::sub_i32(t.y.i0, simd::broadcast_i32<0>(t.y.i0)),
+                                  simd::sub_i32(t.y.i1, simd::broadcast_i32<0>(t.y.i1)));
+  const i32x4 c0 = simd::sub_i32(t.x.i0, lane);
+  const i32x4 columns = simd::bit_or(simd::sub_i32(c0, first0),
+                                     simd::sub_i32(simd::sub_i32(t.x.i1, lane), second0));
+  const auto row_wise = [&]<bool StrideTwo>() UNORM8_LAMBDA_INLINE {
     const std::int32_t x0 = simd::lane<0>(t.x.i0), y0 = simd::lane<0>(t.y.i0);
     const bool one_row = y0 == simd::lane<0>(t.y.i1);
-    const std::uintptr_t base = row_address(d, x0, y0);
-    if (simd::all_lanes(contiguous)) {
-      const bool one_column = x0 == simd::lane<0>(t.x.i1);
-      return Fetch<Layout>{d, k, t, one_column, one_row, scale_group(k)}
-          .template row_wise_path<false>(base, second_row_step<M>(d, t));
-    }
+    const bool one_column = !StrideTwo && x0 == simd::lane<0>(t.x.i1);
+    return Fetch<Layout>{d, k, t, one_column, one_row, scale_group(k)}
+        .template row_wise_path<StrideTwo>(row_address(d, x0, y0), second_row_step<M>(d, t));
+  };
+  if (simd::all_zero(simd::bit_or(rows, columns))) return row_wise.template operator()<false>();
+  if (simd::all_zero(rows)) {
     // Stride-two test: every lane's second column is its first plus one, and lane k's
     // first column is lane 0's plus 2k (its second columns then run on by two as well).
     const i32x4 pair = simd::cmpeq_i32(t.x.i1, simd::add_i32(t.x.i0, simd::splat_i32(1)));
     if (simd::all_lanes(
             simd::bit_and(simd::cmpeq_i32(simd::sub_i32(c0, lane), first0), pair)))
-      return Fetch<Layout>{d, k, t, false, one_row, scale_group(k)}
-          .template row_wise_path<true>(base, second_row_step<M>(d, t));
+      return row_wise.template operator()<true>();
   }
   return gather_path.template operator()<false>();
 }

@@ -33,26 +33,35 @@ UNORM8_INLINE sampling::LinearTaps axis_taps(f32x4 s, f32x4 size, i32x4 max_inde
   return t;
 }
 
+// The offsets of the eight corners of four lanes. Corner (a, b, e) is number
+// a + 2b + 4e. Under clamp a lane's offset is taken out of its vector only when the
+// lane loads; the other modes load every lane, from offsets kept in memory. The store
+// is an object of its own, apart from the values that the reads carry in registers:
+// keeping it in memory must not keep them there too.
+template <AddressMode M>
+struct CornerOffsets {
+  using Offsets = std::conditional_t<M == kClamp, LaneOffsets, ParkedOffsets>;
+  Offsets o[8];
+};
+
 // The eight corners of four lanes: their offsets, and under clamp their outside flags.
-// Corner (a, b, e) is number a + 2b + 4e. Under clamp a lane's offset is taken out of
-// its vector only when the lane loads; the other modes load every lane, from offsets
-// kept in memory.
 template <class Layout, AddressMode M>
 struct Corners {
-  using Offsets = std::conditional_t<M == kClamp, LaneOffsets, ParkedOffsets>;
+  using Offsets = typename CornerOffsets<M>::Offsets;
 
   std::uintptr_t data;
   const ReadSlots k;
   f32x4 scale;  // unormScale, repeated over each group where it is used
   i32x4 marked[3][2];  // clamp: the indices of each axis, outside ones negative
-  Offsets offsets[8];
+  CornerOffsets<M>& offsets;
 
   UNORM8_INLINE Corners(const ImageDescriptor* d, const ReadSlots& slots,
                         const sampling::LinearTaps& tx, const sampling::LinearTaps& ty,
-                        const sampling::LinearTaps& tz)
+                        const sampling::LinearTaps& tz, CornerOffsets<M>& store)
       : k(slots),
         scale(slots.unorm_scale()),
-        marked{{tx.i0, tx.i1}, {ty.i0, ty.i1}, {tz.i0, tz.i1}} {
+        marked{{tx.i0, tx.i1}, {ty.i0, ty.i1}, {tz.i0, tz.i1}},
+        offsets(store) {
     // The column terms of both x indices and the row plus slice terms of the four
     // (y, z) index pairs, summed per corner.
     const Volume v(d);
@@ -65,19 +74,19 @@ struct Corners {
         const LaneOffsets plane = row[b] + slice[e];
         for (int a = 0; a < 2; ++a) {
           if constexpr (M == kClamp) {
-            offsets[a + 2 * b + 4 * e] = column[a] + plane;
+            store.o[a + 2 * b + 4 * e] = column[a] + plane;
           } else {
-            offsets[a + 2 * b + 4 * e].park(column[a] + plane);
+            store.o[a + 2 * b + 4 * e].park(column[a] + plane);
           }
         }
       }
-    if constexpr (M != kClamp) simd::keep_in_memory(offsets);
+    if constexpr (M != kClamp) simd::keep_in_memory(store.o);
   }
 
   // The texel words of corner (a, b, e) of the four lanes (pads forced).
   template <int a, int b, int e>
   UNORM8_INLINE i32x4 words() const {
-    const Offsets& o = offsets[a + 2 * b + 4 * e];
+    const Offsets& o = offsets.o[a + 2 * b + 4 * e];
     if constexpr (M == kClamp) {
       const int outside = simd::sign_bits(
           simd::bit_or(simd::bit_or(marked[0][a], marked[1][b]), marked[2][e]));
@@ -131,27 +140,42 @@ UNORM8_INLINE f32x16 read4_trilinear(const ImageDescriptor* d, const ReadSlots& 
   const sampling::LinearTaps tx = axis_taps<M, Normalized, 0>(x, size, max_index);
   const sampling::LinearTaps ty = axis_taps<M, Normalized, 1>(y, size, max_index);
   const sampling::LinearTaps tz = axis_taps<M, Normalized, 2>(z, size, max_index);
-  const Corners<Layout, M> t(d, k, tx, ty, tz);
+  CornerOffsets<M> store;
+  const Corners<Layout, M> t(d, k, tx, ty, tz, store);
 
 #if UNORM8_HAS_SSE41 && !UNORM8_HAS_AVX
   // Sixteen xmm registers do not hold the blends of whole groups (four registers
   // each, with three weight groups beside them) without spilling to the stack, so the
-  // words of the eight corners are fetched first and each quarter of the result is
-  // blended by itself.
-  const i32x4 words[8] = {t.template words<0, 0, 0>(), t.template words<1, 0, 0>(),
-                          t.template words<0, 1, 0>(), t.template words<1, 1, 0>(),
-                          t.template words<0, 0, 1>(), t.template words<1, 0, 1>(),
-                          t.template words<0, 1, 1>(), t.template words<1, 1, 1>()};
-  const auto result = [&]<int q>() UNORM8_LAMBDA_INLINE {
-    using sampling::blend;
-    const auto c = [&](int i) { return simd::mul(quarter(Layout{}, k, words[i], q), t.scale); };
-    const f32x4 wx = weight_quarter<q>(Layout{}, tx.w), wy = weight_quarter<q>(Layout{}, ty.w);
-    const f32x4 c0 = blend(blend(c(0), c(1), wx), blend(c(2), c(3), wx), wy);
-    const f32x4 c1 = blend(blend(c(4), c(5), wx), blend(c(6), c(7), wx), wy);
-    return blend(c0, c1, weight_quarter<q>(Layout{}, tz.w));
+  // result is blended one quarter at a time from the corners' words, in two halves:
+  // the four corners of the first slice give each quarter's y blend, then the four of
+  // the second slice give theirs and the quarter's z blend at once. So no more than
+  // four corners' words and four quarters are held at any time.
+  using sampling::blend;
+  const auto c = [&](i32x4 words, int q) {
+    return simd::mul(quarter(Layout{}, k, words, q), t.scale);
   };
-  return simd::join(result.template operator()<0>(), result.template operator()<1>(),
-                    result.template operator()<2>(), result.template operator()<3>());
+  const auto slice = [&]<int q>(const i32x4 (&w)[4]) UNORM8_LAMBDA_INLINE {
+    const f32x4 wx = weight_quarter<q>(Layout{}, tx.w), wy = weight_quarter<q>(Layout{}, ty.w);
+    return blend(blend(c(w[0], q), c(w[1], q), wx), blend(c(w[2], q), c(w[3], q), wx), wy);
+  };
+  f32x4 r[4];
+  {
+    const i32x4 w[4] = {t.template words<0, 0, 0>(), t.template words<1, 0, 0>(),
+                        t.template words<0, 1, 0>(), t.template words<1, 1, 0>()};
+    r[0] = slice.template operator()<0>(w);
+    r[1] = slice.template operator()<1>(w);
+    r[2] = slice.template operator()<2>(w);
+    r[3] = slice.template operator()<3>(w);
+  }
+  {
+    const i32x4 w[4] = {t.template words<0, 0, 1>(), t.template words<1, 0, 1>(),
+                        t.template words<0, 1, 1>(), t.template words<1, 1, 1>()};
+    r[0] = blend(r[0], slice.template operator()<0>(w), weight_quarter<0>(Layout{}, tz.w));
+    r[1] = blend(r[1], slice.template operator()<1>(w), weight_quarter<1>(Layout{}, tz.w));
+    r[2] = blend(r[2], slice.template operator()<2>(w), weight_quarter<2>(Layout{}, tz.w));
+    r[3] = blend(r[3], slice.template operator()<3>(w), weight_quarter<3>(Layout{}, tz.w));
+  }
+  return simd::join(r[0], r[1], r[2], r[3]);
 #else
   using sampling::blend;
   const f32x16 wx = Layout::weights(tx.w), wy = Layout::weights(ty.w),

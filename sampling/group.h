@@ -15,8 +15,11 @@
 //                                    unscaled values, pad handled as the layout's
 //                                    row-wise paths need (see each class);
 //   gathered_values(k, words)        a gathered block (pads already forced), unscaled;
-//   next_columns(k, first, a, scale) the scaled texels of the 16 bytes 4 bytes past `a`,
-//                                    given `first`, the scaled texels at `a`;
+//   contiguous_block(k, a)           a contiguous row's 16 bytes at `a`, loaded;
+//   first_columns(k, block, scale)   its scaled texels;
+//   second_columns(k, block, first, a, scale)
+//                                    the scaled texels of the 16 bytes 4 bytes past
+//                                    `a`, given the block and its scaled texels;
 //   weights(w)                       lane k's weight spread over lane k's four floats;
 //   finish_row_wise(k, q)            the A of a group read row-wise;
 //   uniform(colour)                  four pixels of one colour.
@@ -77,14 +80,37 @@ struct Interleaved {
   UNORM8_INLINE static f32x16 gathered_values(const ReadSlots&, i32x4 words) {
     return pixels(words);
   }
-  // The scaled second columns of a contiguous row from its scaled first columns:
-  // pixels 1-3 of those, then the texel 16 bytes past `address`, the one texel not
-  // converted yet (its pad forced with lane 3 of byteMask).
-  UNORM8_INLINE static f32x16 next_columns(const ReadSlots& k, f32x16 first,
-                                           std::uintptr_t address, f32x16 scale) {
+  // A contiguous row, the 16 bytes at `address` (pads forced with byteMask): its
+  // pixels as integer lanes (R, G, B, pad), the scaled first columns from them, and the
+  // scaled second columns: the first columns' pixels 1-3 and the texel 16 bytes past
+  // `address`, the one texel not converted yet (its pad forced with lane 3 of
+  // byteMask, and its bytes put in place with the pixel shuffle where there is one).
+  // Converting the second columns anew from the pixels' lanes under AVX, instead of
+  // moving the first columns' floats across the register halves, costs as many
+  // operations and measured no faster.
+  struct Block {
+    i32x4 p[4];
+  };
+  UNORM8_INLINE static Block contiguous_block(const ReadSlots& k, std::uintptr_t address) {
+    Block b;
+    simd::pixel_channels(simd::bit_or(simd::load_i32x4_unaligned(address), k.byte_mask()), b.p[0],
+                         b.p[1], b.p[2], b.p[3]);
+    return b;
+  }
+  UNORM8_INLINE static f32x16 first_columns(const ReadSlots&, const Block& b, f32x16 scale) {
+    return simd::to_f32(simd::join(b.p[0], b.p[1], b.p[2], b.p[3])) * scale;
+  }
+  UNORM8_INLINE static f32x16 second_columns(const ReadSlots& k, const Block& b, f32x16 first,
+                                             std::uintptr_t address, f32x16 scale) {
+#if UNORM8_HAS_SSE41
+    const i32x4 last = simd::pixel_of_word(
+        simd::bit_or(simd::load_word(address + 16), simd::lane3_to_lane0(k.byte_mask())));
+#else
     const std::uint32_t pad_force = static_cast<std::uint32_t>(simd::lane<3>(k.byte_mask()));
     const i32x4 last =
         simd::rotate_lanes_down(simd::widen_bytes(simd::load_u32(address + 16) | pad_force));
+#endif
+    (void)b;
     const f32x4 scaled =
         simd::mul(simd::to_f32(last), __builtin_shufflevector(scale, scale, 12, 13, 14, 15));
     return __builtin_shufflevector(first, simd::repeat4(scaled), 4, 5, 6, 7, 8, 9, 10, 11, 12, 13,
@@ -124,9 +150,19 @@ struct Transposed {
     return simd::to_f32(
         simd::join(channel<1>(k, words), channel<2>(k, words), blue, simd::zero_i32()));
   }
-  // The scaled second columns of a contiguous row: the 16 bytes 4 bytes past `address`.
-  UNORM8_INLINE static f32x16 next_columns(const ReadSlots& k, f32x16, std::uintptr_t address,
-                                           f32x16 scale) {
+  // A contiguous row: its 16 bytes at `address`, the scaled first columns from them,
+  // and the scaled second columns from the 16 bytes 4 bytes further.
+  struct Block {
+    i32x4 words;
+  };
+  UNORM8_INLINE static Block contiguous_block(const ReadSlots&, std::uintptr_t address) {
+    return {simd::load_i32x4_unaligned(address)};
+  }
+  UNORM8_INLINE static f32x16 first_columns(const ReadSlots& k, const Block& b, f32x16 scale) {
+    return row_values(k, b.words, false) * scale;
+  }
+  UNORM8_INLINE static f32x16 second_columns(const ReadSlots& k, const Block&, f32x16,
+                                             std::uintptr_t address, f32x16 scale) {
     return row_values(k, simd::load_i32x4_unaligned(address + 4), false) * scale;
   }
   // Gathered block: all four planes, A from the (forced) pad.

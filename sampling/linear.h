@@ -57,14 +57,18 @@ UNORM8_INLINE LinearTaps linear_taps(f32x4 s, f32x4 size, i32x4 max_index) {
     // truncation: i0 = trunc(u), i1 = i0 + 1 where float(i0) < u, w = u - float(i0).
     // The clamped taps are those of the rule everywhere: for 0 <= u < 2^31 the two
     // forms are the same numbers; for -0.5 <= u < 0 the rule's taps -1 and 0 clamp to
-    // (0, 0), as these do; and u = 2^31 (S = 2^31 only) gives INT32_MIN (and one more)
-    // either way, clamped to (0, 0). Only with one tap can the weight differ (u
-    // instead of u + 1, or 2^32 instead of 0), and a lane with one tap blends its
-    // texel with itself, which gives the texel for every finite weight.
+    // (0, 0), as these do. Only with one tap can the weight differ (u instead of
+    // u + 1), and a lane with one tap blends its texel with itself, which gives the
+    // texel for every finite weight. Both truncated taps are therefore never negative
+    // but at u = 2^31 (S = 2^31 only), where they are INT32_MIN and one more: the
+    // upper clamp alone, taken unsigned, keeps them in [0, M] (both M there, or 0 in
+    // SSE3). The upper clamp of the first tap is kept for extents above 2^23, where
+    // u = S - 0.5 can round up to S.
     const i32x4 i0 = simd::trunc_i32(u);
     const f32x4 f = simd::to_f32(i0);
     const i32x4 i1 = simd::sub_i32(i0, simd::cmplt_f32(f, u));
-    return {clamp_tap(i0, max_index), clamp_tap(i1, max_index), simd::sub(u, f)};
+    return {simd::min_nonnegative_i32(i0, max_index), simd::min_nonnegative_i32(i1, max_index),
+            simd::sub(u, f)};
   } else {
     const f32x4 f = simd::floor_f32(u);
     const i32x4 i0 = simd::trunc_i32(f);  // f is whole: exact, or INT32_MIN

@@ -83,6 +83,17 @@ UNORM8_INLINE i32x4 max_i32(i32x4 a, i32x4 b) {
 #endif
 }
 
+// min(i, m) for i >= 0, or m where i is INT32_MIN or INT32_MIN + 1 (0 <= m < 2^31):
+// one unsigned minimum (SSE4.1); SSE3, which has none, clamps to [0, m] by compare
+// and select, which gives 0 instead of m for those two values.
+UNORM8_INLINE i32x4 min_nonnegative_i32(i32x4 i, i32x4 m) {
+#if UNORM8_HAS_SSE41
+  return _mm_min_epu32(i, m);
+#else
+  return max_i32(min_i32(i, m), _mm_setzero_si128());
+#endif
+}
+
 // The four bytes of a little-endian word, zero-extended into four 32-bit lanes in
 // memory order (byte k into lane k).
 UNORM8_INLINE i32x4 widen_bytes(std::uint32_t word) {
@@ -378,6 +389,14 @@ UNORM8_INLINE i32x4 broadcast_i32(i32x4 v) {
 }
 // Whether every lane of a compare mask is set.
 UNORM8_INLINE bool all_lanes(i32x4 mask) { return sign_bits(mask) == 0xF; }
+// Whether every bit of v is 0 (SSE4.1: one test; SSE3: compare and mask).
+UNORM8_INLINE bool all_zero(i32x4 v) {
+#if UNORM8_HAS_SSE41
+  return _mm_testz_si128(v, v) != 0;
+#else
+  return sign_bits(_mm_cmpeq_epi32(v, _mm_setzero_si128())) == 0xF;
+#endif
+}
 
 template <int bits>
 UNORM8_INLINE i32x4 shift_right_u32(i32x4 v) {  // logical
@@ -425,6 +444,17 @@ UNORM8_INLINE void pixel_channels(i32x4 words, i32x4& p0, i32x4& p1, i32x4& p2, 
   p3 = _mm_unpackhi_epi16(high, zero);
 #endif
 }
+
+#if UNORM8_HAS_SSE41
+// The pixel of the texel word in lane 0 of `word` as lanes (R, G, B, pad).
+UNORM8_INLINE i32x4 pixel_of_word(i32x4 word) { return _mm_shuffle_epi8(word, pixel_selector(0)); }
+#endif
+// The four bytes at `address` (no alignment needed) in lane 0, zeros above.
+UNORM8_INLINE i32x4 load_word(std::uintptr_t address) {
+  return _mm_loadu_si32(reinterpret_cast<const void*>(address));
+}
+// Lane 3 of v in lane 0, zeros above.
+UNORM8_INLINE i32x4 lane3_to_lane0(i32x4 v) { return _mm_srli_si128(v, 12); }
 
 // Four 4-lane vectors as one group, a in lanes 0-3 ... d in lanes 12-15.
 UNORM8_INLINE i32x16 join(i32x4 a, i32x4 b, i32x4 c, i32x4 d) {
