@@ -18,16 +18,22 @@ struct Registry {
 };
 Registry& registry();
 
-inline const Loops& loops_of(const u8t::Variant& v) {
+// The one of three per-variant objects that belongs to `v`'s variant.
+template <class T>
+const T& of_variant(const u8t::Variant& v, const T& sse3, const T& sse41, const T& avx10) {
   switch (v.isa) {
     case u8t::Isa::kSSE3:
-      return loops_SSE3;
+      return sse3;
     case u8t::Isa::kSSE41:
-      return loops_SSE41;
+      return sse41;
     case u8t::Isa::kAVX10:
-      return loops_AVX10;
+      return avx10;
   }
-  return loops_SSE3;
+  return sse3;
+}
+
+inline const Loops& loops_of(const u8t::Variant& v) {
+  return of_variant(v, loops_SSE3, loops_SSE41, loops_AVX10);
 }
 
 // Registers `family/model` and `family/<ISA>` for each supported variant; each body

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "bench_registry.h"
+#include "clock.h"
 #include "span_loops.h"
 #include "support/image.h"
 #include "support/records.h"
@@ -30,34 +31,7 @@ constexpr std::size_t kPixels = 1024;  // 16 KiB of interleaved output: stays in
 constexpr std::size_t kGroups = kPixels / 4;
 
 const SpanLoops& span_loops_of(const u8t::Variant& v) {
-  switch (v.isa) {
-    case u8t::Isa::kSSE3:
-      return span_loops_SSE3;
-    case u8t::Isa::kSSE41:
-      return span_loops_SSE41;
-    case u8t::Isa::kAVX10:
-      return span_loops_AVX10;
-  }
-  return span_loops_SSE3;
-}
-
-// Cycles per second of this core: a chain of dependent adds, one per cycle.
-double clock_hz() {
-  static const double hz = [] {
-    double best = 0;
-    for (int run = 0; run < 5; ++run) {
-      std::uint64_t x = 1;
-      constexpr std::uint64_t kAdds = 200'000'000;
-      const auto t0 = std::chrono::steady_clock::now();
-      for (std::uint64_t i = 0; i < kAdds / 4; ++i) {
-        asm volatile("add $1, %0\n\tadd $1, %0\n\tadd $1, %0\n\tadd $1, %0" : "+r"(x));
-      }
-      const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-      best = std::max(best, static_cast<double>(kAdds) / s);
-    }
-    return best;
-  }();
-  return hz;
+  return of_variant(v, span_loops_SSE3, span_loops_SSE41, span_loops_AVX10);
 }
 
 struct Scene {
@@ -88,14 +62,16 @@ void add_pair(const std::string& family, Baseline baseline, Subject subject) {
     const std::string name = family + "_" + v.name;
     const auto run = [=](auto body) {
       return [=](benchmark::State& state) {
-        const double hz = clock_hz();
+        const double before = measure_clock_quick();
         const auto t0 = std::chrono::steady_clock::now();
         for (auto _ : state) body(*variant);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kPixels));
+        const double ghz = 0.5 * (before + measure_clock_quick());
+        state.counters["GHz"] = ghz;
         state.counters["cycles_per_px"] =
-            seconds * hz / static_cast<double>(state.iterations() * kPixels);
+            seconds * 1e9 * ghz / static_cast<double>(state.iterations() * kPixels);
       };
     };
     benchmark::RegisterBenchmark((name + "/baseline").c_str(), run(baseline));
@@ -133,9 +109,8 @@ void fill(const u8t::Variant& v, int layout) {
 }
 
 const AddBenchmarks kSpans([] {
-  // Set up before any figure is timed: the image (faulted in and filled) and the clock.
+  // Set up before any figure is timed: the image, faulted in and filled.
   scene();
-  clock_hz();
   const char* const layout_names[2] = {"", "_transposed"};
   for (int layout = 0; layout < 2; ++layout) {
     // Loop wrappers: normalized bilinear clamp-to-edge along a slanted line, and

@@ -38,15 +38,7 @@ const SamplerBits kNearest = make_sampler(kClampEdge, false, false);  // 0x02
 const SamplerBits kLinear = make_sampler(kClampEdge, false, true);    // 0x12
 
 const SpeedLoops& speed_loops_of(const u8t::Variant& v) {
-  switch (v.isa) {
-    case u8t::Isa::kSSE3:
-      return speed_loops_SSE3;
-    case u8t::Isa::kSSE41:
-      return speed_loops_SSE41;
-    case u8t::Isa::kAVX10:
-      return speed_loops_AVX10;
-  }
-  return speed_loops_SSE3;
+  return of_variant(v, speed_loops_SSE3, speed_loops_SSE41, speed_loops_AVX10);
 }
 
 struct Scene {
