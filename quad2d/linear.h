@@ -26,6 +26,16 @@ struct Taps {
   sampling::LinearTaps x, y;
 };
 
+// The taps of four points on both axes under mode M, from the descriptor's `size` and
+// `maxIndex` as loaded.
+template <AddressMode M, bool Normalized>
+UNORM8_INLINE Taps taps_2d(f32x4 size, i32x4 max_index, f32x4 x, f32x4 y) {
+  return {sampling::linear_taps<M, Normalized>(x, simd::broadcast<0>(size),
+                                               simd::broadcast_i32<0>(max_index)),
+          sampling::linear_taps<M, Normalized>(y, simd::broadcast<1>(size),
+                                               simd::broadcast_i32<1>(max_index))};
+}
+
 // The second row of the row-wise paths lies one pitch below the first, except under
 // repeat when the shared row pair wrapped to (last row, row 0): then the step back to
 // row 0 is the negated last row index times the whole pitch.
@@ -112,22 +122,24 @@ struct Fetch {
   }
 };
 
+// The gather path with its skips: no second column where every lane has one column, no
+// second row where every lane has one row.
+template <class Layout, bool Masked>
+UNORM8_INLINE f32x16 gather_with_skips(const ImageDescriptor* d, const ReadSlots& k,
+                                       const Taps& t) {
+  const bool one_column = simd::all_lanes(simd::cmpeq_i32(t.x.i0, t.x.i1));
+  const bool one_row = simd::all_lanes(simd::cmpeq_i32(t.y.i0, t.y.i1));
+  return Fetch<Layout>{d, k, t, one_column, one_row, scale_group(k)}
+      .template gather_path<Masked>();
+}
+
 template <class Layout, AddressMode M, bool Normalized>
 UNORM8_INLINE f32x16 read4_linear(const ImageDescriptor* d, const ReadSlots& k, f32x4 x,
                                   f32x4 y) {
-  const f32x4 size = simd::load_f32x4(d->size);
-  const i32x4 max_index = simd::load_i32x4(d->maxIndex);
-  const Taps t{sampling::linear_taps<M, Normalized>(x, simd::broadcast<0>(size),
-                                                    simd::broadcast_i32<0>(max_index)),
-               sampling::linear_taps<M, Normalized>(y, simd::broadcast<1>(size),
-                                                    simd::broadcast_i32<1>(max_index))};
-  // The second-column and second-row skips of the gather paths: every lane has one
-  // column (one row).
+  const Taps t = taps_2d<M, Normalized>(simd::load_f32x4(d->size), simd::load_i32x4(d->maxIndex),
+                                        x, y);
   const auto gather_path = [&]<bool Masked>() UNORM8_LAMBDA_INLINE {
-    const bool one_column = simd::all_lanes(simd::cmpeq_i32(t.x.i0, t.x.i1));
-    const bool one_row = simd::all_lanes(simd::cmpeq_i32(t.y.i0, t.y.i1));
-    return Fetch<Layout>{d, k, t, one_column, one_row, scale_group(k)}
-        .template gather_path<Masked>();
+    return gather_with_skips<Layout, Masked>(d, k, t);
   };
 
   if constexpr (M == kClamp) {

@@ -64,14 +64,12 @@ UNORM8_INLINE void general_path(const Span<Layout>& s, Cursor& c) {
     quad2d::Taps t;
     int wholly_outside, fully_inside;  // lane masks
   };
+  const f32x4 size = simd::load_f32x4(d->size);
+  const i32x4 max_index = simd::load_i32x4(d->maxIndex);
   const auto lanes = [&]() UNORM8_LAMBDA_INLINE {
-    const f32x4 size = simd::load_f32x4(d->size);
-    const i32x4 max_index = simd::load_i32x4(d->maxIndex);
     const f32x4 index = c.index();
-    const quad2d::Taps t{sampling::linear_taps<kClamp, false>(s.x_at(index), simd::broadcast<0>(size),
-                                                              simd::broadcast_i32<0>(max_index)),
-                         sampling::linear_taps<kClamp, false>(s.y_at(index), simd::broadcast<1>(size),
-                                                              simd::broadcast_i32<1>(max_index))};
+    const quad2d::Taps t =
+        quad2d::taps_2d<kClamp, false>(size, max_index, s.x_at(index), s.y_at(index));
     // An outside index is negative: the rule marks those above the last one.
     const i32x4 columns_out = simd::bit_and(t.x.i0, t.x.i1), rows_out = simd::bit_and(t.y.i0, t.y.i1);
     const i32x4 any_out = simd::bit_or(simd::bit_or(t.x.i0, t.x.i1), simd::bit_or(t.y.i0, t.y.i1));
@@ -112,7 +110,7 @@ UNORM8_INLINE void general_path(const Span<Layout>& s, Cursor& c) {
     c.store(sample(l.t, border));
     advance();
   }
-  for (; !c.done(); c.next()) c.store_zero();
+  c.zero_rest();
 }
 
 // --- the horizontal integral-step paths ---------------------------------------------------
@@ -155,12 +153,8 @@ UNORM8_INLINE void sloped(const Span<Layout>& s, const IntegralSpan& p) {
   constexpr bool kLeft = (Case & 1) != 0, kUp = (Case & 2) != 0;
   const std::int64_t dx = p.dx, dy = p.dy, ax = p.bx, ay = p.by;
   const std::int64_t w = static_cast<std::int64_t>(p.width) - 1, h = static_cast<std::int64_t>(p.height) - 1;
-  const auto column = [&](std::size_t g) UNORM8_LAMBDA_INLINE {
-    return static_cast<std::int64_t>(p.column) + 4 * dx * static_cast<std::int64_t>(g);
-  };
-  const auto row = [&](std::size_t g) UNORM8_LAMBDA_INLINE {
-    return static_cast<std::int64_t>(p.row) + 4 * dy * static_cast<std::int64_t>(g);
-  };
+  const auto column = [&](std::size_t g) UNORM8_LAMBDA_INLINE { return p.column_of(g); };
+  const auto row = [&](std::size_t g) UNORM8_LAMBDA_INLINE { return p.row_of(g); };
   const auto beyond_row_entry = [&](std::size_t g) UNORM8_LAMBDA_INLINE {
     return kUp ? row(g) + 3 * dy > h : row(g) + 3 * dy + ay < 0;
   };

@@ -94,6 +94,11 @@ class Cursor {
   // The border colour (0, 0, 0, 0) in every pixel of the current group.
   UNORM8_INLINE void store_zero() const { store(f32x16{}); }
 
+  // The border colour in the current group and every later one.
+  UNORM8_INLINE void zero_rest() {
+    for (; !done(); next()) store_zero();
+  }
+
   // On to the next group.
   UNORM8_INLINE void next() {
     ++g_;

@@ -56,19 +56,13 @@ UNORM8_INLINE f32x4 edge_colour(const Span<Layout>& s, std::size_t g) {
 template <class Layout>
 UNORM8_INLINE void general_path(const Span<Layout>& s, Cursor& c) {
   const ImageDescriptor* d = s.d;
-  const f32x16 scale = sampling::scale_group(s.k);
+  const f32x4 size = simd::load_f32x4(d->size);
+  const i32x4 max_index = simd::load_i32x4(d->maxIndex);
   for (; !c.done(); c.next()) {
-    const f32x4 size = simd::load_f32x4(d->size);
-    const i32x4 max_index = simd::load_i32x4(d->maxIndex);
     const f32x4 index = c.index();
-    const quad2d::Taps t{sampling::linear_taps<kClampEdge, false>(
-                             s.x_at(index), simd::broadcast<0>(size), simd::broadcast_i32<0>(max_index)),
-                         sampling::linear_taps<kClampEdge, false>(
-                             s.y_at(index), simd::broadcast<1>(size), simd::broadcast_i32<1>(max_index))};
-    const bool one_column = simd::all_lanes(simd::cmpeq_i32(t.x.i0, t.x.i1));
-    const bool one_row = simd::all_lanes(simd::cmpeq_i32(t.y.i0, t.y.i1));
-    const quad2d::Fetch<Layout> f{d, s.k, t, one_column, one_row, scale};
-    c.store(f.template gather_path<false>());
+    const quad2d::Taps t =
+        quad2d::taps_2d<kClampEdge, false>(size, max_index, s.x_at(index), s.y_at(index));
+    c.store(quad2d::gather_with_skips<Layout, false>(d, s.k, t));
   }
 }
 
@@ -107,12 +101,8 @@ UNORM8_INLINE void diagonal_path(const Span<Layout>& s, const IntegralSpan& p) {
   constexpr bool kLeft = (Quadrant & 1) != 0, kUp = (Quadrant & 2) != 0;
   const std::int64_t dx = p.dx, dy = p.dy, bx = p.bx, by = p.by;
   const std::int64_t width = p.width, height = p.height;
-  const auto column = [&](std::size_t g) UNORM8_LAMBDA_INLINE {
-    return static_cast<std::int64_t>(p.column) + 4 * dx * static_cast<std::int64_t>(g);
-  };
-  const auto row = [&](std::size_t g) UNORM8_LAMBDA_INLINE {
-    return static_cast<std::int64_t>(p.row) + 4 * dy * static_cast<std::int64_t>(g);
-  };
+  const auto column = [&](std::size_t g) UNORM8_LAMBDA_INLINE { return p.column_of(g); };
+  const auto row = [&](std::size_t g) UNORM8_LAMBDA_INLINE { return p.row_of(g); };
   const auto leading = [&](std::size_t g) UNORM8_LAMBDA_INLINE {
     const std::int64_t x = column(g), y = row(g);
     return (kLeft ? x + bx >= width : x < 0) || (kUp ? y + by >= height : y < 0);

@@ -48,12 +48,8 @@ struct SpanContext {
     return simd::to_f32(
         simd::add_i32(simd::splat_i32(static_cast<std::int32_t>(first)), k.lane_index()));
   }
-  UNORM8_INLINE f32x4 x_at(f32x4 index) const {
-    return simd::add(simd::broadcast<0>(origin), simd::mul(simd::broadcast<0>(step), index));
-  }
-  UNORM8_INLINE f32x4 y_at(f32x4 index) const {
-    return simd::add(simd::broadcast<1>(origin), simd::mul(simd::broadcast<1>(step), index));
-  }
+  UNORM8_INLINE f32x4 x_at(f32x4 index) const { return Line(origin, step).x(index); }
+  UNORM8_INLINE f32x4 y_at(f32x4 index) const { return Line(origin, step).y(index); }
   UNORM8_INLINE void fallback(std::size_t g, f32x4 x, f32x4 y) const {
     out.store(g, read4(d, reinterpret_cast<float4>(x), reinterpret_cast<float4>(y)));
   }
@@ -176,7 +172,7 @@ UNORM8_INLINE void row_path(const SpanContext<Layout>& s, Cursor& c, const Origi
     }
     s.fallback(c.group(), x, y);
   }
-  for (; !c.done(); c.next()) c.store_zero();
+  c.zero_rest();
 }
 
 // The rows of a horizontal interior: the top row and, when blended, the row below. A row
@@ -223,9 +219,7 @@ template <class Layout, class Taps, int Dir, class Runs>
 UNORM8_INLINE void horizontal_path(const SpanContext<Layout>& s, const IntegralSpan& p,
                                    const InteriorRows& rows, const Runs& runs) {
   const std::int64_t dx = p.dx, bx = p.bx, last = static_cast<std::int64_t>(p.width) - 1;
-  const auto column = [&](std::size_t g) UNORM8_LAMBDA_INLINE {
-    return static_cast<std::int64_t>(p.column) + 4 * dx * static_cast<std::int64_t>(g);
-  };
+  const auto column = [&](std::size_t g) UNORM8_LAMBDA_INLINE { return p.column_of(g); };
   const auto leading = [&](std::int64_t x) UNORM8_LAMBDA_INLINE {
     return Dir > 0 ? x + 3 * dx + bx < 0 : x + 3 * dx > last;
   };

@@ -82,11 +82,6 @@ struct ShortcutX {
   }
 };
 
-template <class Layout>
-UNORM8_INLINE void zero_rest(Cursor& c) {
-  for (; !c.done(); c.next()) c.store_zero();
-}
-
 // Every group the border colour: the transposed entries fill their planes with the C
 // library (all G groups of each, the alpha plane with the pattern of 0.0).
 template <class Layout>
@@ -99,7 +94,7 @@ UNORM8_INLINE void zero_span(Cursor& c, const Output& out, std::size_t groups) {
     const float zero = 0.0f;
     fill_pattern4(out.quarter[3], &zero, bytes);
   } else {
-    zero_rest<Layout>(c);
+    c.zero_rest();
   }
 }
 
@@ -193,7 +188,7 @@ UNORM8_INLINE void row_shortcut(quad2d::Read4Entry read4, const ImageDescriptor*
     c.store(read4(d, reinterpret_cast<float4>(sx.x), y));
     advance();
   }
-  zero_rest<Layout>(c);
+  c.zero_rest();
 }
 
 template <class Layout, bool Normalized>

@@ -95,6 +95,16 @@ struct IntegralSpan {
   std::int32_t bx, by;
   std::int32_t width, height;  // maxIndex + 1
   f32x4 fx, fy;
+
+  // The first taps of pixel 0 of group g, in 64 bits.
+  UNORM8_INLINE std::int64_t column_of(std::size_t g) const { return tap_of(column, dx, g); }
+  UNORM8_INLINE std::int64_t row_of(std::size_t g) const { return tap_of(row, dy, g); }
+
+ private:
+  UNORM8_INLINE static std::int64_t tap_of(std::int32_t tap, std::int32_t step, std::size_t g) {
+    return static_cast<std::int64_t>(tap) +
+           4 * static_cast<std::int64_t>(step) * static_cast<std::int64_t>(g);
+  }
 };
 
 // Whether every tap of span indices first .. last (second taps included) along an axis
