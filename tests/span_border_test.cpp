@@ -5,7 +5,7 @@
 // guard pages), every count mod 4, split spans, exact sample points against the
 // four-wide read, the transposed kernels as alphaOnes shows them, the variant
 // differences, and wild spans with huge steps and indices, faults of a naive read among
-// them. The entry tests skip while a slot still holds the trapping placeholder.
+// them.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -49,16 +49,6 @@ SpanCall span(std::int32_t start, std::size_t count, float ox, float oy, float d
   return SpanCall{kBorder, start, count, {ox, oy, 0.0f, 0.0f}, {dx, dy, 0.0f, 0.0f}};
 }
 
-// Whether every supported variant has built its 0x11 span entries.
-bool border_built() {
-  for (const Variant& v : variants())
-    if (v.supported())
-      for (Layout l : kLayouts)
-        if (!span_entry_built(v, l, kBorder)) return false;
-  return true;
-}
-#define U8T_REQUIRE_BORDER_SPAN() \
-  if (!border_built()) GTEST_SKIP() << "the 0x11 span slots hold the placeholder"
 
 // An image of `shape`, random colours, pads never 0xff.
 struct Scene {
@@ -92,14 +82,13 @@ struct Output {
     return as_float(channel(groups[pixel / 4], layout, static_cast<int>(pixel % 4), ch));
   }
 };
-// The model in every variant and layout, and every built entry of a supported variant.
+// The model in every variant and layout, and every entry of a supported variant.
 std::vector<Output> outputs(const ImageDescriptor& d, const GuardedImage& image, const SpanCall& c) {
   std::vector<Output> out;
   for (Isa isa : kIsas)
     for (Layout l : kLayouts)
       out.push_back({std::string("model ") + isa_name(isa) + " " + name_of(l), l, isa,
                      ref::read_span(d, image, c, l == Layout::kTransposed, isa)});
-  if (!border_built()) return out;
   for (const Variant& v : variants()) {
     if (!v.supported()) continue;
     for (Layout l : kLayouts) out.push_back({std::string(v.name) + " " + name_of(l), l, v.isa, run_span(v, l, d, c)});
@@ -294,7 +283,6 @@ TEST(BorderSpanModel, LayoutsAgreeWhereThePointsAreExact) {
 }
 
 TEST(BorderSpan, WorkedCasesMatchTheModel) {
-  U8T_REQUIRE_BORDER_SPAN();
   for (const Example& e : kExamples)
     for (GuardAt guard : {GuardAt::kEnd, GuardAt::kStart}) {
       SCOPED_TRACE(e.what);
@@ -430,7 +418,7 @@ TEST(BorderSpanModel, StationarySampleIsTheSinglePixelRead) {
 
 // ---------------------------------------------------------------------------------
 // Hand-derived values at the boundaries of the runs, from the model in every variant and
-// layout and from every built entry.
+// layout and from every entry.
 
 TEST(BorderSpan, ValuesAtTheRunBoundaries) {
   const auto t = [](const Scene& s, int x, int y, int ch) { return channel_of(texel_colour(s.image, x, y), ch); };
@@ -611,7 +599,6 @@ TEST(BorderSpan, LanesTwoAndThreeOfTheEarlyExit) {
 
 // One span per path and run shape; each taken with every count from 1 to 13.
 TEST(BorderSpan, EveryCountModFour) {
-  U8T_REQUIRE_BORDER_SPAN();
   struct Base {
     ImageShape shape;
     SpanCall call;
@@ -676,7 +663,6 @@ SpanCall random_span(std::mt19937& rng, const ImageDescriptor& d) {
 }
 
 TEST(BorderSpan, RandomSpansAgainstTheModel) {
-  U8T_REQUIRE_BORDER_SPAN();
   std::mt19937 rng(1101);
   int paths[16] = {};
   for (const ImageShape& shape : {ImageShape{11, 6, 1}, ImageShape{5, 9, 1, 4 * 5 + 20, 0}, ImageShape{1, 1, 1},
@@ -719,7 +705,6 @@ TEST(BorderSpan, RandomSpansAgainstTheModel) {
 // multiple of four, wherever the model says so (the path and its runs the same; the
 // transposed sliding kernels' extra group depends on where the interior starts).
 TEST(BorderSpan, SplitSpansJoin) {
-  U8T_REQUIRE_BORDER_SPAN();
   std::mt19937 rng(77);
   const Scene s({13, 7, 1});
   int joined = 0;
@@ -727,10 +712,7 @@ TEST(BorderSpan, SplitSpansJoin) {
     SpanCall whole = random_span(rng, s.d);
     whole.count = 8 + rng() % 33;
     const std::size_t k = 4 * (1 + rng() % (whole.count / 4));
-    SpanCall head = whole, tail = whole;
-    head.count = k;
-    tail.start_index = whole.start_index + static_cast<std::int32_t>(k);
-    tail.count = whole.count - k;
+    const auto [head, tail] = split_span(whole, k);
     for (const Variant& v : variants()) {
       if (!v.supported()) continue;
       for (Layout l : kLayouts) {
@@ -741,9 +723,8 @@ TEST(BorderSpan, SplitSpansJoin) {
         const std::vector<Lanes16> a = run_span(v, l, s.d, whole), h = run_span(v, l, s.d, head),
                                    tl = run_span(v, l, s.d, tail);
         for (std::size_t g = 0; g < a.size(); ++g) {
-          const bool in_head = g < h.size();
-          const Lanes16& part = in_head ? h[g] : tl[g - h.size()];
-          const Lanes16& model_part = in_head ? mh[g] : mt[g - mh.size()];
+          const Lanes16& part = joined_group(h, tl, g);
+          const Lanes16& model_part = joined_group(mh, mt, g);
           if (!same(mw[g], model_part)) continue;
           ASSERT_TRUE(same(a[g], part)) << v.name << " " << show_span(whole, l) << " split at " << k
                                         << ", group " << g << "\n  whole " << show(a[g])
@@ -760,7 +741,6 @@ TEST(BorderSpan, SplitSpansJoin) {
 // small indices), every path is within a few units of 2^-24 of the four-wide read at that
 // point: equal but for the raw blends of the pair kernels and of the stationary span.
 TEST(BorderSpan, CloseToTheFourWideReadAtExactPoints) {
-  U8T_REQUIRE_BORDER_SPAN();
   std::mt19937 rng(5);
   constexpr float kTolerance = 4 * 0x1p-24f;
   for (const ImageShape& shape : {ImageShape{12, 7, 1}, ImageShape{3, 4, 1}}) {
@@ -809,7 +789,6 @@ TEST(BorderSpan, CloseToTheFourWideReadAtExactPoints) {
 // the four-wide read's row-wise fetches store it. It is also the 1 of the stable-fraction
 // bound, which every fraction then passes.
 TEST(BorderSpan, AlphaOnesShowsTheTransposedKernels) {
-  U8T_REQUIRE_BORDER_SPAN();
   ConstantBlocks blocks;
   for (float& a : blocks.read.alphaOnes) a = 2.0f;
   const Layout transposed = Layout::kTransposed;
@@ -832,7 +811,6 @@ TEST(BorderSpan, AlphaOnesShowsTheTransposedKernels) {
 // Counts whose group count wraps to 0 write nothing; output arrays on 16-byte (not
 // 32-byte) boundaries are served by every variant.
 TEST(BorderSpan, GroupCountWrapAndAlignment) {
-  U8T_REQUIRE_BORDER_SPAN();
   const Scene s({8, 4, 1});
   for (const Variant& v : variants()) {
     if (!v.supported()) continue;
@@ -872,7 +850,6 @@ TEST(BorderSpan, GroupCountWrapAndAlignment) {
 // sums in 32 bits. Nothing outside the image is read (a guard page faults; the model
 // aborts) and every pixel is the model's.
 TEST(BorderSpan, WildSpansStayInside) {
-  U8T_REQUIRE_BORDER_SPAN();
   // The fault inputs first, each at both ends of its guard pages.
   struct Fault {
     ImageShape shape;

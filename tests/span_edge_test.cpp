@@ -62,18 +62,6 @@ Lanes4 texel_colour(const GuardedImage& image, int x, int y) {
   return ref::texel_to_float(image.texel(x, y), standard_constants().read.unormScale);
 }
 
-// Whether every variant's 0x12 span slots hold built entries.
-bool entries_built() {
-  for (const Variant& v : variants())
-    for (Layout l : kLayouts)
-      if (!span_entry_built(v, l, kSampler)) return false;
-  return true;
-}
-#define U8T_REQUIRE_EDGE_ENTRIES()                                                   \
-  do {                                                                               \
-    if (!entries_built()) GTEST_SKIP() << "the 0x12 span entries are not built yet"; \
-  } while (0)
-
 const char* path_name(SpanPath p) { return ref::to_string(p); }
 
 // Whether the model gives every pixel of the call the general path's sample at the
@@ -184,7 +172,6 @@ TEST(SpanEdge, PathChoice) {
       {"width 2^29 + 128", 536871040, 1, span(0, 16, 536870976.0f, 0.5f, 1, 0), P::kEdgeRightward},
   };
   // clang-format on
-  const bool built = entries_built();
   for (const Case& k : cases) {
     const ImageDescriptor d = shape_only(k.width, k.height);
     for (const Variant& v : variants()) {
@@ -192,7 +179,7 @@ TEST(SpanEdge, PathChoice) {
       EXPECT_EQ(path_name(ref::span_path(d, k.call, v.isa)), std::string(path_name(want)))
           << k.what << ", " << v.name;
     }
-    if (!built || k.width * static_cast<std::int64_t>(k.height) > 4096) continue;
+    if (k.width * static_cast<std::int64_t>(k.height) > 4096) continue;
     GuardedImage image({k.width, k.height, 1});
     image.fill_random(6);
     EXPECT_TRUE(expect_span_model(describe(image, ImageKind::k2D), image, k.call)) << k.what;
@@ -226,7 +213,6 @@ TEST(SpanEdge, StableFractionBoundaries) {
     float step;          // towards the origin's texels from the span's far indices
   };
   const Case cases[] = {{1048573, 0.875f, 3.374f, 3.376f, 1}, {-2097155, 0.75f, 3.24f, 3.26f, -1}};
-  const bool built = entries_built();
   for (const Case& k : cases) {
     const std::int32_t extent = std::abs(k.start) + 16;
     const SpanPath forward = k.step > 0 ? SpanPath::kEdgeRightward : SpanPath::kEdgeLeftward;
@@ -253,7 +239,7 @@ TEST(SpanEdge, StableFractionBoundaries) {
       const ImageDescriptor di = describe(image, ImageKind::k2D);
       const bool fixed_weights = p.path == forward || p.path == across;
       EXPECT_EQ(samples_own_points(di, image, p.call, Isa::kSSE41), !fixed_weights);
-      if (built) EXPECT_TRUE(expect_span_model(di, image, p.call));
+      EXPECT_TRUE(expect_span_model(di, image, p.call));
     }
   }
 }
@@ -401,10 +387,8 @@ void check_example_model(const Example& e) {
 // The worked examples in the model, then the entries on random texels with either end
 // of the image on a guard page.
 TEST(SpanEdge, WorkedExamples) {
-  const bool built = entries_built();
   for (const Example& e : examples()) {
     check_example_model(e);
-    if (!built) continue;
     for (GuardAt guard : {GuardAt::kEnd, GuardAt::kStart}) {
       SCOPED_TRACE(e.what);
       GuardedImage image(e.shape, guard);
@@ -495,7 +479,6 @@ bool variants_may_differ(const ImageDescriptor& d, const SpanCall& c, Layout l) 
 // variants against each other but for the documented difference, which the model shows
 // only where it is documented.
 TEST(SpanEdge, RandomSpans) {
-  U8T_REQUIRE_EDGE_ENTRIES();
   SpanGenerator gen{std::mt19937(1212)};
   int paths_seen[16] = {};
   for (int image_no = 0; image_no < 24; ++image_no) {
@@ -556,7 +539,6 @@ TEST(SpanEdge, RandomSpans) {
 // Long spans across wide images, so that the interior kernels loop over many groups and
 // pairs of groups, with the standard constants and with alphaOnes = 2.0.
 TEST(SpanEdge, LongSpans) {
-  U8T_REQUIRE_EDGE_ENTRIES();
   std::mt19937 rng(7);
   ConstantBlocks fingerprint;
   for (float& a : fingerprint.read.alphaOnes) a = 2.0f;
@@ -595,14 +577,13 @@ TEST(SpanEdge, DocumentedVariantDifference) {
   EXPECT_TRUE(same(avx[0], sse[0]) && same(avx[1], sse[1]));
   EXPECT_FALSE(same(avx[2], sse[2]));
   EXPECT_TRUE(same(avx[2], ref::transpose(transposed[2])));
-  if (entries_built()) EXPECT_TRUE(expect_span_model(d, image, c));
+  EXPECT_TRUE(expect_span_model(d, image, c));
 }
 
 // Every count from 0 to 12 and four start indices on one span of each path and kernel
 // class: whole groups written, nothing past them, and every pixel the model's (a pass
 // two that read back a group pass one left unwritten would blend the prefilled NaN in).
 TEST(SpanEdge, EveryCountModFour) {
-  U8T_REQUIRE_EDGE_ENTRIES();
   GuardedImage image({16, 8, 1, 4 * 16 + 8, 0});
   image.fill_random(44);
   const ImageDescriptor d = describe(image, ImageKind::k2D);
@@ -646,7 +627,6 @@ TEST(SpanEdge, EveryCountModFour) {
 // agree. The model first, then the entries.
 TEST(SpanEdge, SplitSpansJoin) {
   SpanGenerator gen{std::mt19937(77)};
-  const bool built = entries_built();
   int compared = 0;
   for (int image_no = 0; image_no < 12; ++image_no) {
     GuardedImage image(gen.shape());
@@ -656,10 +636,7 @@ TEST(SpanEdge, SplitSpansJoin) {
       SpanCall whole = gen(d, kFamilies[i % 5], true);
       whole.count += 8;
       const std::size_t k = 4 * (1 + gen.rng() % (whole.count / 4));
-      SpanCall head = whole, tail = whole;
-      head.count = k;
-      tail.start_index = whole.start_index + static_cast<std::int32_t>(k);
-      tail.count = whole.count - k;
+      const auto [head, tail] = split_span(whole, k);
       for (const Variant& v : variants()) {
         const SpanPath p = ref::span_path(d, whole, v.isa);
         if (ref::span_path(d, head, v.isa) != p || ref::span_path(d, tail, v.isa) != p) continue;
@@ -670,12 +647,12 @@ TEST(SpanEdge, SplitSpansJoin) {
           std::vector<Lanes16> r = ref::read_span(d, image, tail, t, v.isa);
           for (int pass = 0; pass < 2; ++pass) {
             for (std::size_t g = 0; g < a.size(); ++g) {
-              const Lanes16& part = g < h.size() ? h[g] : r[g - h.size()];
+              const Lanes16& part = joined_group(h, r, g);
               ASSERT_TRUE(same(a[g], part))
                   << (pass ? v.name : "model") << " " << show_span(whole, l) << " split at " << k
                   << ", group " << g << "\n  whole " << show(a[g]) << "\n  split " << show(part);
             }
-            if (!built || !v.supported()) break;
+            if (!v.supported()) break;
             a = run_span(v, l, d, whole), h = run_span(v, l, d, head), r = run_span(v, l, d, tail);
           }
           ++compared;
@@ -737,9 +714,8 @@ TEST(SpanEdge, AlphaSources) {
             << v.name << " pixel " << p;
       }
     }
-    if (entries_built()) EXPECT_TRUE(expect_span_model(d, image, k.call));
+    EXPECT_TRUE(expect_span_model(d, image, k.call));
   }
-  if (!entries_built()) return;
   SpanGenerator gen{std::mt19937(5)};
   for (int image_no = 0; image_no < 8; ++image_no) {
     GuardedImage image(gen.shape());
@@ -756,7 +732,6 @@ TEST(SpanEdge, AlphaSources) {
 // and the four-wide read's own stride-two arrangement.
 TEST(SpanEdge, NearTheFourWideRead) {
   constexpr float kBound = 3 * 0x1p-24f;
-  const bool built = entries_built();
   SpanGenerator gen{std::mt19937(8)};
   for (int image_no = 0; image_no < 16; ++image_no) {
     GuardedImage image(gen.shape());
@@ -772,7 +747,7 @@ TEST(SpanEdge, NearTheFourWideRead) {
           const bool t = l == Layout::kTransposed;
           const ref::EdgeSpan model = ref::read_edge_span(d, image, c, t, v.isa);
           const std::vector<Lanes16> got =
-              built && v.supported() ? run_span(v, l, d, c) : model.groups;
+              v.supported() ? run_span(v, l, d, c) : model.groups;
           for (std::size_t g = 0; g < got.size(); ++g) {
             float x[4], y[4];
             for (int k = 0; k < 4; ++k) {
@@ -818,14 +793,13 @@ TEST(SpanEdge, KernelsKeepTheOriginsWeights) {
     EXPECT_TRUE(same_pixels(model, four, Layout::kInterleaved, 0b1110));
     EXPECT_FALSE(same_pixels(model, four, Layout::kInterleaved, 0b0001));
   }
-  if (entries_built()) EXPECT_TRUE(expect_span_model(d, image, c));
+  EXPECT_TRUE(expect_span_model(d, image, c));
 }
 
 // Wild spans on guarded images: NaN, infinities, +-3e9 and the other wild values in
 // origin and step, huge integral steps, start indices near +-2^31. Nothing outside the
 // image is read (a guard page would fault) and every pixel is the model's.
 TEST(SpanEdge, WildSpansStayInside) {
-  U8T_REQUIRE_EDGE_ENTRIES();
   std::mt19937 rng(2027);
   const std::int32_t kStarts[] = {0,        -3,        2147483644, -2147483647 - 1, -2147483644,
                                   16777213, -33554441, 8388605,    -8388610,        67108860};
@@ -892,7 +866,6 @@ TEST(SpanEdge, FormerFaults) {
       {"taps near 2^31 - 1, in range", {10, 1, 1}, span(4194300, 4, 511.5f, 0.5f, 512, 0), SpanPath::kEdgeRightward, GuardAt::kEnd},
   };
   // clang-format on
-  const bool built = entries_built();
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     GuardedImage image(k.shape, k.guard);
@@ -903,7 +876,7 @@ TEST(SpanEdge, FormerFaults) {
       if (k.path == SpanPath::kEdgeGeneral)
         EXPECT_TRUE(samples_own_points(d, image, k.call, v.isa)) << v.name;
     }
-    if (built) EXPECT_TRUE(expect_span_model(d, image, k.call));
+    EXPECT_TRUE(expect_span_model(d, image, k.call));
   }
 }
 
@@ -940,7 +913,6 @@ TEST(SpanEdge, WideImages) {
           {"steps of -2 at 2^29 + 128", span(0, 16, 536871040.0f, 0.5f, -2, 0), SpanPath::kEdgeLeftward}}},
   };
   // clang-format on
-  const bool built = entries_built();
   for (const Case& k : cases) {
     if (sizeof(void*) == 4 && k.width > (1 << 28)) {
       // A 2 GiB image does not fit the 32-bit address space next to the rest.
@@ -959,7 +931,7 @@ TEST(SpanEdge, WideImages) {
         if (c.path == SpanPath::kEdgeGeneral || c.path == SpanPath::kEdgeRow)
           EXPECT_TRUE(samples_own_points(d, image, c.call, v.isa)) << v.name;
       }
-      if (built) EXPECT_TRUE(expect_span_model(d, image, c.call));
+      EXPECT_TRUE(expect_span_model(d, image, c.call));
     }
   }
 }

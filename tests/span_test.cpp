@@ -414,10 +414,7 @@ TEST(SpanModel, SplitSpansJoin) {
                                 unit ? 1.0f : std::uniform_real_distribution<float>(-2, 2)(rng) / sx,
                                 unit ? 0.0f : std::uniform_real_distribution<float>(-1, 1)(rng) / sy);
     const std::size_t k = 4 * (1 + rng() % (whole.count / 4));
-    SpanCall head = whole, tail = whole;
-    head.count = k;
-    tail.start_index = whole.start_index + static_cast<std::int32_t>(k);
-    tail.count = whole.count - k;
+    const auto [head, tail] = split_span(whole, k);
     for (const Variant& v : variants()) {
       if (!v.supported()) continue;
       const SpanPath p = ref::span_path(d, whole, v.isa);
@@ -425,7 +422,7 @@ TEST(SpanModel, SplitSpansJoin) {
       for (Layout l : kLayouts) {
         const std::vector<Lanes16> a = run_span(v, l, d, whole), h = run_span(v, l, d, head), t = run_span(v, l, d, tail);
         for (std::size_t g = 0; g < a.size(); ++g) {
-          const Lanes16& part = g < h.size() ? h[g] : t[g - h.size()];
+          const Lanes16& part = joined_group(h, t, g);
           ASSERT_TRUE(same(a[g], part)) << v.name << " " << show_span(whole, l) << " split at " << k
                                         << ", group " << g << "\n  whole " << show(a[g])
                                         << "\n  split " << show(part);

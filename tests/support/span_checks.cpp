@@ -5,7 +5,6 @@
 #include "support/quad_checks.h"
 #include "support/reference_quad.h"
 #include "support/span_calls.h"
-#include "support/symbols.h"
 
 namespace u8t {
 
@@ -66,9 +65,17 @@ bool expect_span_model(const unorm8_1rgb::ImageDescriptor& d, const GuardedImage
   return true;
 }
 
-bool span_entry_built(const Variant& v, Layout l, unorm8_1rgb::SamplerBits s) {
-  return !LibrarySymbols::get().has_name(reinterpret_cast<const void*>(span_entry(v, l, s)),
-                                         "__unbuilt_entry_placeholder");
+SplitSpan split_span(const ref::SpanCall& whole, std::size_t k) {
+  SplitSpan s{whole, whole};
+  s.head.count = k;
+  s.tail.start_index = whole.start_index + static_cast<std::int32_t>(k);
+  s.tail.count = whole.count - k;
+  return s;
+}
+
+const Lanes16& joined_group(const std::vector<Lanes16>& head, const std::vector<Lanes16>& tail,
+                            std::size_t g) {
+  return g < head.size() ? head[g] : tail[g - head.size()];
 }
 
 }  // namespace u8t

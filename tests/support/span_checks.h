@@ -1,7 +1,6 @@
 // The checks of the span reads shared by the span suites: one call through its table
 // slot with the frame checked (result, every group written, canaries intact), the span
-// in every variant and layout against the span model, and whether a slot holds a built
-// entry yet.
+// in every variant and layout against the span model.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -37,8 +36,14 @@ bool expect_span_model(const unorm8_1rgb::ImageDescriptor& d, const GuardedImage
                        const ref::SpanCall& c, SpanGroups groups = {},
                        const Layout* only = nullptr);
 
-// Whether the span slot of sampler s holds a built entry (not the trapping placeholder
-// of slots still to be built) in layout l of variant v.
-bool span_entry_built(const Variant& v, Layout l, unorm8_1rgb::SamplerBits s);
+// A span cut after k of its pixels (k a multiple of four): the first k pixels, and the
+// rest from startIndex + k on.
+struct SplitSpan {
+  ref::SpanCall head, tail;
+};
+SplitSpan split_span(const ref::SpanCall& whole, std::size_t k);
+// Group g of the groups of `head` followed by those of `tail`.
+const Lanes16& joined_group(const std::vector<Lanes16>& head, const std::vector<Lanes16>& tail,
+                            std::size_t g);
 
 }  // namespace u8t
