@@ -474,6 +474,17 @@ UNORM8_INLINE f32x16 join(f32x4 a, f32x4 b, f32x4 c, f32x4 d) {
 // Exact below 2^24.
 UNORM8_INLINE f32x16 to_f32(i32x16 v) { return __builtin_convertvector(v, f32x16); }
 
+#if !UNORM8_HAS_AVX
+// Lane k of v in every lane, by pshufd (written out: the compiler would turn it into a
+// copy and a float shuffle).
+template <int k>
+UNORM8_INLINE f32x4 lane_everywhere(f32x4 v) {
+  f32x4 r;
+  asm("pshufd %2, %1, %0" : "=x"(r) : "x"(v), "i"(k * 0x55));
+  return r;
+}
+#endif
+
 // (v, v, v, v) and (v0 x4, v1 x4, v2 x4, v3 x4).
 UNORM8_INLINE f32x16 repeat4(f32x4 v) {
   return __builtin_shufflevector(v, v, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3);
@@ -487,7 +498,10 @@ UNORM8_INLINE f32x16 spread4(f32x4 v) {
   const f32x8 hi = _mm256_permutevar_ps(both, _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3));
   return __builtin_shufflevector(lo, hi, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
 #else
-  return __builtin_shufflevector(v, v, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3);
+  // One integer shuffle per lane, which writes a register of its own: the compiler's
+  // float shuffles would copy v before each of them.
+  return join(lane_everywhere<0>(v), lane_everywhere<1>(v), lane_everywhere<2>(v),
+              lane_everywhere<3>(v));
 #endif
 }
 // Lanes 0-11 of q, then v.
