@@ -110,21 +110,18 @@ UNORM8_INLINE f32x4 quarter(Interleaved, const ReadSlots&, i32x4 words, int q) {
   return simd::to_f32(simd::byte_shuffle(words, simd::pixel_selector(q)));
 }
 UNORM8_INLINE f32x4 quarter(Transposed, const ReadSlots& k, i32x4 words, int q) {
-  // Planes R, G, B, A: bytes 1, 2, 3 and 0 of the words.
-  switch (q) {
-    case 0:
-      return simd::to_f32(Transposed::channel<1>(k, words));
-    case 1:
-      return simd::to_f32(Transposed::channel<2>(k, words));
-    case 2:
-      return simd::to_f32(Transposed::channel<3>(k, words));
-    default:
-      return simd::to_f32(Transposed::channel<0>(k, words));
-  }
+  // Planes R, G, B, A: bytes 1, 2, 3 and 0 of the words, each shuffle reading its
+  // selector from the constant block (held from one slice to the next, the four
+  // selectors would be spilled).
+  return simd::to_f32(simd::byte_shuffle_from(words, k.gather_slot(q == 3 ? 0 : q + 1)));
 }
+// Taken afresh at each use (one pshufd from the weights' register): held from the first
+// slice to the second, the broadcasts would not fit beside the corners and quarters.
 template <int q>
 UNORM8_INLINE f32x4 weight_quarter(Interleaved, f32x4 w) {
-  return simd::broadcast<q>(w);
+  f32x4 r;
+  asm volatile("pshufd %2, %1, %0" : "=x"(r) : "x"(w), "i"(q * 0x55));
+  return r;
 }
 template <int q>
 UNORM8_INLINE f32x4 weight_quarter(Transposed, f32x4 w) {
@@ -140,6 +137,12 @@ UNORM8_INLINE f32x16 read4_trilinear(const ImageDescriptor* d, const ReadSlots& 
   const sampling::LinearTaps tx = axis_taps<M, Normalized, 0>(x, size, max_index);
   const sampling::LinearTaps ty = axis_taps<M, Normalized, 1>(y, size, max_index);
   const sampling::LinearTaps tz = axis_taps<M, Normalized, 2>(z, size, max_index);
+#if UNORM8_HAS_SSE41 && !UNORM8_HAS_AVX
+  // The weights are taken here, before the offsets, three registers, instead of where
+  // they are used, which would keep each axis' u and floor(u) until then.
+  f32x4 wx = tx.w, wy = ty.w, wz = tz.w;
+  asm volatile("" : "+x"(wx), "+x"(wy), "+x"(wz));
+#endif
   CornerOffsets<M> store;
   const Corners<Layout, M> t(d, k, tx, ty, tz, store);
 
@@ -155,8 +158,8 @@ UNORM8_INLINE f32x16 read4_trilinear(const ImageDescriptor* d, const ReadSlots& 
     return simd::mul(quarter(Layout{}, k, words, q), t.scale);
   };
   const auto slice = [&]<int q>(const i32x4 (&w)[4]) UNORM8_LAMBDA_INLINE {
-    const f32x4 wx = weight_quarter<q>(Layout{}, tx.w), wy = weight_quarter<q>(Layout{}, ty.w);
-    return blend(blend(c(w[0], q), c(w[1], q), wx), blend(c(w[2], q), c(w[3], q), wx), wy);
+    const f32x4 x = weight_quarter<q>(Layout{}, wx), y = weight_quarter<q>(Layout{}, wy);
+    return blend(blend(c(w[0], q), c(w[1], q), x), blend(c(w[2], q), c(w[3], q), x), y);
   };
   f32x4 r[4];
   {
@@ -170,10 +173,10 @@ UNORM8_INLINE f32x16 read4_trilinear(const ImageDescriptor* d, const ReadSlots& 
   {
     const i32x4 w[4] = {t.template words<0, 0, 1>(), t.template words<1, 0, 1>(),
                         t.template words<0, 1, 1>(), t.template words<1, 1, 1>()};
-    r[0] = blend(r[0], slice.template operator()<0>(w), weight_quarter<0>(Layout{}, tz.w));
-    r[1] = blend(r[1], slice.template operator()<1>(w), weight_quarter<1>(Layout{}, tz.w));
-    r[2] = blend(r[2], slice.template operator()<2>(w), weight_quarter<2>(Layout{}, tz.w));
-    r[3] = blend(r[3], slice.template operator()<3>(w), weight_quarter<3>(Layout{}, tz.w));
+    r[0] = blend(r[0], slice.template operator()<0>(w), weight_quarter<0>(Layout{}, wz));
+    r[1] = blend(r[1], slice.template operator()<1>(w), weight_quarter<1>(Layout{}, wz));
+    r[2] = blend(r[2], slice.template operator()<2>(w), weight_quarter<2>(Layout{}, wz));
+    r[3] = blend(r[3], slice.template operator()<3>(w), weight_quarter<3>(Layout{}, wz));
   }
   return simd::join(r[0], r[1], r[2], r[3]);
 #else

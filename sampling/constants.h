@@ -29,6 +29,10 @@ class ReadSlots {
     static_assert(c >= 0 && c < 4);
     return i(ReadConstants::kAlphaGather + 16 * c);
   }
+  // Where that shuffle lies, for a shuffle that reads it from the block at each use.
+  UNORM8_INLINE const void* gather_slot(int c) const {
+    return base_ + ReadConstants::kAlphaGather + 16 * c;
+  }
   UNORM8_INLINE i32x4 lane_index() const { return i(ReadConstants::kLaneIndex); }  // 0, 1, 2, 3
   UNORM8_INLINE f32x4 group_index_step() const { return f(ReadConstants::kGroupIndexStep); }  // 4.0
 

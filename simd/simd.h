@@ -415,6 +415,19 @@ UNORM8_INLINE i32x4 odd_words(i32x4 lo, i32x4 hi) {
 // Byte k of the result is byte selector[k] of v, or 0 where the selector's top bit is
 // set (SSSE3 and later only).
 UNORM8_INLINE i32x4 byte_shuffle(i32x4 v, i32x4 selector) { return _mm_shuffle_epi8(v, selector); }
+// The same with the 16-byte selector read from `selector` by the shuffle itself, at each
+// use: the compiler would load it once into a register and hold it (or spill it).
+UNORM8_INLINE i32x4 byte_shuffle_from(i32x4 v, const void* selector) {
+  const auto& bytes = *static_cast<const i32x4*>(selector);
+#if UNORM8_HAS_AVX
+  i32x4 r;
+  asm("vpshufb %2, %1, %0" : "=x"(r) : "x"(v), "m"(bytes));
+  return r;
+#else
+  asm("pshufb %1, %0" : "+x"(v) : "m"(bytes));
+  return v;
+#endif
+}
 #endif
 
 // The four pixels of four texel words (pad, R, G, B in bytes 0-3 of each word) as
