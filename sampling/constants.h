@@ -19,6 +19,7 @@ class ReadSlots {
       : base_(static_cast<const char*>(d->readConstants)) {}
 
   UNORM8_INLINE f32x4 unorm_scale() const { return f(ReadConstants::kUnormScale); }  // 1/255
+  UNORM8_INLINE const void* unorm_scale_slot() const { return base_ + ReadConstants::kUnormScale; }
   UNORM8_INLINE i32x4 byte_mask() const { return i(ReadConstants::kByteMask); }  // 0x000000ff
   UNORM8_INLINE f32x4 half_texel() const { return f(ReadConstants::kHalfTexel); }  // 0.5
   UNORM8_INLINE f32x4 alpha_ones() const { return f(ReadConstants::kAlphaOnes); }  // 1.0

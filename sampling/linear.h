@@ -37,8 +37,10 @@ UNORM8_INLINE i32x4 wrap_tap(i32x4 i, i32x4 max_index) {
 //   extents of 2^23 and more, where u = S - 0.5 rounds up to S.
 // - clamp (border colour): a tap above M becomes -1; a negative tap is outside.
 // - clamp_repeat: a tap below 0 gains the period P = M + 1, one above M loses it.
-template <AddressMode M, bool Normalized>
-UNORM8_INLINE LinearTaps linear_taps(f32x4 s, f32x4 size, i32x4 max_index) {
+// max_index: the last index of each axis, as a vector or left in memory
+// (simd::InMemory).
+template <AddressMode M, bool Normalized, class MaxIndex = i32x4>
+UNORM8_INLINE LinearTaps linear_taps(f32x4 s, f32x4 size, MaxIndex max_index) {
   static_assert(Normalized || M == kClampNone || M == kClamp || M == kClampEdge);
   f32x4 n;
   if constexpr (M == kClampNone || M == kClamp) {
@@ -70,19 +72,20 @@ UNORM8_INLINE LinearTaps linear_taps(f32x4 s, f32x4 size, i32x4 max_index) {
     return {simd::min_nonnegative_i32(i0, max_index), simd::min_nonnegative_i32(i1, max_index),
             simd::sub(u, f)};
   } else {
+    const i32x4 last = simd::value(max_index);
     const f32x4 f = simd::floor_f32(u);
     const i32x4 i0 = simd::trunc_i32(f);  // f is whole: exact, or INT32_MIN
     const i32x4 i1 = simd::sub_i32(i0, simd::cmpneq_f32(f, u));
     const f32x4 w = simd::sub(u, f);
 
     if constexpr (M == kClamp) {
-      return {simd::bit_or(i0, simd::cmpgt_i32(i0, max_index)),
-              simd::bit_or(i1, simd::cmpgt_i32(i1, max_index)), w};
+      return {simd::bit_or(i0, simd::cmpgt_i32(i0, last)),
+              simd::bit_or(i1, simd::cmpgt_i32(i1, last)), w};
     } else if constexpr (M == kClampRepeat) {
-      return {wrap_tap(i0, max_index), wrap_tap(i1, max_index), w};
+      return {wrap_tap(i0, last), wrap_tap(i1, last), w};
     } else {
       static_assert(M == kClampNone);
-      return {clamp_tap(i0, max_index), clamp_tap(i1, max_index), w};
+      return {clamp_tap(i0, last), clamp_tap(i1, last), w};
     }
   }
 }
@@ -99,17 +102,29 @@ UNORM8_INLINE f32x4 raw_texel(std::uintptr_t address) { return simd::to_f32(fetc
 UNORM8_INLINE f32x4 scaled_texel(std::uintptr_t address, f32x4 scale) {
   return simd::mul(raw_texel(address), scale);
 }
+// The same with unormScale read from the constant block by the multiplication itself
+// (SSE4.1 and AVX), so that no register holds it.
+UNORM8_INLINE f32x4 scaled_texel(const ReadSlots& k, std::uintptr_t address) {
+#if UNORM8_HAS_SSE41
+  return simd::mul_from(raw_texel(address), k.unorm_scale_slot());
+#else
+  return scaled_texel(address, k.unorm_scale());
+#endif
+}
 
-// The raw texel at `address` and its difference from the one 4 bytes further, both as
-// int32 lanes in memory order (pads forced). SSE3 loads both with one 8-byte load and
-// forces both pads with the byteMask slot; the other variants load each texel by
-// itself.
+// The raw texel at `address` (pad forced) and its difference from the one 4 bytes
+// further, both as int32 lanes in memory order. SSE3 loads both with one 8-byte load and
+// forces both pads with the byteMask slot, so the difference's pad lane is 0; the other
+// variants load each texel by itself and take the difference of the texels as they lie
+// in memory, so that the pad force is off its path: its pad lane is then any whole
+// number in [-255, 255], which the pair's weight (pair_weight) multiplies by 0.
 UNORM8_INLINE void raw_texel_pair(const ReadSlots& k, std::uintptr_t address, i32x4& t0,
                                   i32x4& difference) {
 #if UNORM8_HAS_SSE41
   (void)k;
-  t0 = fetch_texel(address);
-  difference = simd::sub_i32(fetch_texel(address + 4), t0);
+  const i32x4 first = simd::load_texel_raw(address);
+  t0 = simd::or_from(first, simd::kPadLane);
+  difference = simd::sub_i32(simd::load_texel_raw(address + 4), first);
 #else
   i32x4 t1;
   simd::widen_pixel_pair(simd::bit_or(simd::load_pixel_pair(address), k.byte_mask()), t0, t1);
@@ -117,15 +132,24 @@ UNORM8_INLINE void raw_texel_pair(const ReadSlots& k, std::uintptr_t address, i3
 #endif
 }
 
-// The raw blend of the pair at `address` with weight wx (broadcast), then scaled:
+// The weight of a raw pair blend: lane 0 of w in the R, G and B lanes and, where the
+// pair's difference carries the unforced pads (not SSE3), 0 in the pad lane. Both give
+// the pad lane the first texel's 255: 255 + 0 * d is 255 for every whole d.
+UNORM8_INLINE f32x4 pair_weight(f32x4 w) { return simd::broadcast0_but_lane0(w); }
+
+// The raw blend of the pair at `address` with weight wx (pair_weight), then scaled:
 // (p0 + wx * (p1 - p0)) * scale. The difference of the byte values is taken before the
 // conversion, which gives the same float (both values are whole and below 2^24) one
 // float operation sooner.
 UNORM8_INLINE f32x4 raw_blend_pair(const ReadSlots& k, std::uintptr_t address, f32x4 wx) {
   i32x4 t0, difference;
   raw_texel_pair(k, address, t0, difference);
-  return simd::mul(simd::add(simd::to_f32(t0), simd::mul(wx, simd::to_f32(difference))),
-                   k.unorm_scale());
+  const f32x4 raw = simd::add(simd::to_f32(t0), simd::mul(wx, simd::to_f32(difference)));
+#if UNORM8_HAS_SSE41
+  return simd::mul_from(raw, k.unorm_scale_slot());
+#else
+  return simd::mul(raw, k.unorm_scale());
+#endif
 }
 
 }  // namespace sampling

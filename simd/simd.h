@@ -94,6 +94,31 @@ UNORM8_INLINE i32x4 min_nonnegative_i32(i32x4 i, i32x4 m) {
 #endif
 }
 
+// Four int32 lanes left in memory (16 aligned bytes), for the instructions that read
+// them from there at each use: a vector used twice is otherwise loaded into a register
+// and held until the call retires, which in the single-pixel reads costs more than the
+// second load.
+struct InMemory {
+  const void* address;
+};
+UNORM8_INLINE i32x4 value(i32x4 v) { return v; }
+UNORM8_INLINE i32x4 value(InMemory m) { return load_i32x4(m.address); }
+UNORM8_INLINE i32x4 min_nonnegative_i32(i32x4 i, InMemory m) {
+#if UNORM8_HAS_SSE41
+  const auto& lanes = *static_cast<const i32x4*>(m.address);
+#if UNORM8_HAS_AVX
+  i32x4 r;
+  asm("vpminud %2, %1, %0" : "=x"(r) : "x"(i), "m"(lanes));
+  return r;
+#else
+  asm("pminud %1, %0" : "+x"(i) : "m"(lanes));
+  return i;
+#endif
+#else
+  return min_nonnegative_i32(i, value(m));
+#endif
+}
+
 // The four bytes of a little-endian word, zero-extended into four 32-bit lanes in
 // memory order (byte k into lane k).
 UNORM8_INLINE i32x4 widen_bytes(std::uint32_t word) {
@@ -106,13 +131,39 @@ UNORM8_INLINE i32x4 widen_bytes(std::uint32_t word) {
 #endif
 }
 
-// The four bytes at `address` (no alignment needed) zero-extended into four 32-bit
-// lanes in memory order, lane 0 then set to 255: widen_bytes(load_u32(address) | 0xff)
-// with the load folded into the widening (SSE4.1) and the pad forced in the vector.
-UNORM8_INLINE i32x4 load_texel_forced(std::uintptr_t address) {
 #if UNORM8_HAS_SSE41
-  // Written out, since the compiler would load the word into a register first and widen
-  // it after forcing the pad there.
+// Operations whose second operand the instruction reads itself from 16 aligned bytes
+// at `b`. A vector used more than once is otherwise loaded once into a register and
+// held there until the call retires; in the single-pixel reads each register so held
+// costs more than the loads at each use.
+UNORM8_INLINE f32x4 mul_from(f32x4 a, const void* b) {
+  const auto& m = *static_cast<const f32x4*>(b);
+#if UNORM8_HAS_AVX
+  f32x4 r;
+  asm("vmulps %2, %1, %0" : "=x"(r) : "x"(a), "m"(m));
+  return r;
+#else
+  asm("mulps %1, %0" : "+x"(a) : "m"(m));
+  return a;
+#endif
+}
+UNORM8_INLINE i32x4 or_from(i32x4 a, const void* b) {
+  const auto& m = *static_cast<const i32x4*>(b);
+#if UNORM8_HAS_AVX
+  i32x4 r;
+  asm("vpor %2, %1, %0" : "=x"(r) : "x"(a), "m"(m));
+  return r;
+#else
+  asm("por %1, %0" : "+x"(a) : "m"(m));
+  return a;
+#endif
+}
+// 255 in lane 0: the pad force of a widened texel.
+alignas(16) inline constexpr std::int32_t kPadLane[4] = {0xff, 0, 0, 0};
+
+// The four bytes at `address` (no alignment needed) zero-extended into four 32-bit
+// lanes in memory order, the pad as it lies in memory.
+UNORM8_INLINE i32x4 load_texel_raw(std::uintptr_t address) {
   i32x4 wide;
   const auto& word = *reinterpret_cast<const std::uint32_t*>(address);
 #if UNORM8_HAS_AVX
@@ -120,12 +171,24 @@ UNORM8_INLINE i32x4 load_texel_forced(std::uintptr_t address) {
 #else
   asm("pmovzxbd %1, %0" : "=x"(wide) : "m"(word));
 #endif
+  return wide;
+}
+#endif
+
+// The four bytes at `address` (no alignment needed) zero-extended into four 32-bit
+// lanes in memory order, lane 0 then set to 255: widen_bytes(load_u32(address) | 0xff)
+// with the load folded into the widening (SSE4.1) and the pad forced in the vector.
+UNORM8_INLINE i32x4 load_texel_forced(std::uintptr_t address) {
+#if UNORM8_HAS_SSE41
+  // The widening written out, since the compiler would load the word into a register
+  // first and widen it after forcing the pad there.
+  return or_from(load_texel_raw(address), kPadLane);
 #else
   const i32x4 v = _mm_loadu_si32(reinterpret_cast<const void*>(address));
   const i32x4 zero = _mm_setzero_si128();
   const i32x4 wide = _mm_unpacklo_epi16(_mm_unpacklo_epi8(v, zero), zero);
-#endif
   return _mm_or_si128(wide, _mm_cvtsi32_si128(0xff));
+#endif
 }
 
 // Lanes 0 and 1 as scalars, taken out together (one move on x86-64).
@@ -149,7 +212,7 @@ UNORM8_INLINE f32x4 rotate_lanes_down(f32x4 v) {
 }
 
 // --- returning to the host ------------------------------------------------------
-// v, returned with xmm1 to xmm`kLast` zeroed under AVX (kLast 6 or 8; at most xmm7 in
+// v, returned with xmm1 to xmm`kLast` zeroed under AVX (kLast 6 to 8; at most xmm7 in
 // the 32-bit build), unchanged otherwise. A host built for AVX may convert an integer
 // with vcvtsi2ss into a register it considers free, which merges that register's old
 // upper lanes into the result: after an entry whose long chain wrote the register
@@ -159,7 +222,7 @@ UNORM8_INLINE f32x4 rotate_lanes_down(f32x4 v) {
 // to the last one it writes (the hygiene test checks that none is left dirty).
 template <int kLast>
 UNORM8_INLINE f32x4 scratch_zeroed(f32x4 v) {
-  static_assert(kLast == 6 || kLast == 8);
+  static_assert(kLast >= 6 && kLast <= 8);
 #if UNORM8_HAS_AVX
   register f32x4 result asm("xmm0") = v;
 #define UNORM8_ZERO_XMM1_6                                                              \
@@ -169,6 +232,11 @@ UNORM8_INLINE f32x4 scratch_zeroed(f32x4 v) {
   if constexpr (kLast == 6) {
     asm volatile(UNORM8_ZERO_XMM1_6 : "+x"(result) : : "xmm1", "xmm2", "xmm3", "xmm4", "xmm5",
                  "xmm6");
+  } else if constexpr (kLast == 7) {
+    asm volatile(UNORM8_ZERO_XMM1_6 "\n\tvxorps %%xmm7, %%xmm7, %%xmm7"
+                 : "+x"(result)
+                 :
+                 : "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7");
   } else {
 #if defined(__x86_64__)
     asm volatile(UNORM8_ZERO_XMM1_6 "\n\tvxorps %%xmm7, %%xmm7, %%xmm7\n\t"
@@ -206,6 +274,29 @@ UNORM8_INLINE i32x4 sub_i32(i32x4 a, i32x4 b) { return _mm_sub_epi32(a, b); }
 UNORM8_INLINE i32x4 cmpeq_i32(i32x4 a, i32x4 b) { return _mm_cmpeq_epi32(a, b); }
 UNORM8_INLINE i32x4 as_i32(f32x4 v) { return _mm_castps_si128(v); }
 UNORM8_INLINE f32x4 as_f32(i32x4 v) { return _mm_castsi128_ps(v); }
+
+// Lane 0 of w in lanes 1-3, 0 in lane 0 (SSE4.1: one byte shuffle), or lane 0 of w in
+// every lane (SSE3).
+#if UNORM8_HAS_SSE41
+alignas(16) inline constexpr std::uint32_t kBroadcast0ButLane0[4] = {0x80808080u, 0x03020100u,
+                                                                     0x03020100u, 0x03020100u};
+#endif
+UNORM8_INLINE f32x4 broadcast0_but_lane0(f32x4 w) {
+#if UNORM8_HAS_SSE41
+  // Written out: the compiler would make it a broadcast and a blend with zero.
+  const auto& selector = *reinterpret_cast<const i32x4*>(kBroadcast0ButLane0);
+#if UNORM8_HAS_AVX
+  f32x4 r;
+  asm("vpshufb %2, %1, %0" : "=x"(r) : "x"(w), "m"(selector));
+  return r;
+#else
+  asm("pshufb %1, %0" : "+x"(w) : "m"(selector));
+  return w;
+#endif
+#else
+  return _mm_shuffle_ps(w, w, 0);
+#endif
+}
 UNORM8_INLINE i32x4 cmplt_f32(f32x4 a, f32x4 b) { return as_i32(_mm_cmplt_ps(a, b)); }
 UNORM8_INLINE i32x4 cmple_f32(f32x4 a, f32x4 b) { return as_i32(_mm_cmple_ps(a, b)); }
 UNORM8_INLINE i32x4 cmpeq_f32(f32x4 a, f32x4 b) { return as_i32(_mm_cmpeq_ps(a, b)); }

@@ -29,12 +29,12 @@
 // The float-result entry of a linear read: `read` a function template <SamplerBits>
 // taking the descriptor, the read slots and the coordinate. The scratch registers are
 // zeroed on return (simd::scratch_zeroed; the 3D reads write up to xmm8, the others up
-// to xmm6): a host calling these long entries in a loop would otherwise wait for each
+// to xmm7): a host calling these long entries in a loop would otherwise wait for each
 // call's end before its next coordinate conversion.
 #define UNORM8_READ_FLOAT_RESULT(image, words, read, value)                                \
   UNORM8_ENTRY(float4, read_##image##_ff_##words, "read_" #image "_ff_" #words "_transposed", \
                (const ImageDescriptor* d, float4 coord)) {                                 \
-    constexpr int kLastScratch = sizeof(#image) == sizeof("3d") && #image[0] == '3' ? 8 : 6; \
+    constexpr int kLastScratch = sizeof(#image) == sizeof("3d") && #image[0] == '3' ? 8 : 7; \
     return reinterpret_cast<float4>(                                                       \
         simd::scratch_zeroed<kLastScratch>(read<value>(d, sampling::ReadSlots(d), coord))); \
   }

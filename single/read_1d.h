@@ -30,7 +30,7 @@ UNORM8_INLINE f32x4 read_row_linear_border(const ImageDescriptor* d, const ReadS
   const bool first_outside = t.x0 < 0, second_outside = t.x1 < 0;
   if (!first_outside && !second_outside)
     return simd::rotate_lanes_down(
-        in_range_row(k, sampling::plane_address(row, 0, t.x0, 0), t.x_pair, t.wx));
+        in_range_row(k, sampling::plane_address(row, 0, t.x0, 0), t.x_pair, t.wx_pair));
   if (first_outside && second_outside) return simd::zero_f32();
   // One tap inside, one outside: the taps differ.
   return simd::rotate_lanes_down(border_row(row, 0, 0, t.x0, t.x1, true, t.wx, scale));

@@ -20,11 +20,11 @@ using simd::f32x4;
 using simd::i32x4;
 
 // One row of the in-range path: the raw blend of the texels at `address` and 4 bytes
-// further, or, with a single x tap, the scaled texel at `address`.
+// further (wx: the pair weight), or, with a single x tap, the scaled texel at `address`.
 UNORM8_INLINE f32x4 in_range_row(const ReadSlots& k, std::uintptr_t address, bool x_pair,
                                  f32x4 wx) {
   return x_pair ? sampling::raw_blend_pair(k, address, wx)
-                : sampling::scaled_texel(address, k.unorm_scale());
+                : sampling::scaled_texel(k, address);
 }
 
 // One row of the border path: zero when row y is outside; else the scaled texels of
@@ -54,19 +54,30 @@ struct PlaneTaps {
   std::int32_t x0, x1, y0, y1;
   bool x_pair, y_pair;  // the axis has two different taps
   f32x4 wx, wy;         // weights, broadcast
+  f32x4 wx_pair;        // the x weight of the raw pair blends (sampling::pair_weight)
 };
 UNORM8_INLINE PlaneTaps plane_taps(const sampling::LinearTaps& t) {
-  const int single_tap = simd::sign_bits(simd::cmpeq_i32(t.i0, t.i1));
-  std::int32_t x0, y0;
+  std::int32_t x0, y0, x1, y1;
   simd::lanes01(t.i0, x0, y0);
+  simd::lanes01(t.i1, x1, y1);
+#if UNORM8_HAS_SSE41
+  // The pair tests on the scalars, which are taken out anyway: a vector compare would
+  // hold one more vector register. (SSE3 keeps the vector test: the scalar one measured
+  // slower there.)
+  const bool x_pair = x0 != x1, y_pair = y0 != y1;
+#else
+  const int single_tap = simd::sign_bits(simd::cmpeq_i32(t.i0, t.i1));
+  const bool x_pair = (single_tap & 1) == 0, y_pair = (single_tap & 2) == 0;
+#endif
   return {x0,
-          simd::lane<0>(t.i1),
+          x1,
           y0,
-          simd::lane<1>(t.i1),
-          (single_tap & 1) == 0,
-          (single_tap & 2) == 0,
+          y1,
+          x_pair,
+          y_pair,
           simd::broadcast<0>(t.w),
-          simd::broadcast<1>(t.w)};
+          simd::broadcast<1>(t.w),
+          sampling::pair_weight(t.w)};
 }
 
 // The plane of one sample on each path, in memory lane order (not yet rotated to
@@ -86,11 +97,11 @@ UNORM8_INLINE f32x4 in_range_plane(const ImageDescriptor* d, const ReadSlots& k,
   };
   // Two taps on both axes, the usual case, tested first and by itself.
   if (t.x_pair && t.y_pair)
-    return blend(sampling::raw_blend_pair(k, top_address, t.wx),
-                 sampling::raw_blend_pair(k, bottom_address(), t.wx), t.wy);
-  const f32x4 top = in_range_row(k, top_address, t.x_pair, t.wx);
+    return blend(sampling::raw_blend_pair(k, top_address, t.wx_pair),
+                 sampling::raw_blend_pair(k, bottom_address(), t.wx_pair), t.wy);
+  const f32x4 top = in_range_row(k, top_address, t.x_pair, t.wx_pair);
   if (!t.y_pair) return top;
-  return blend(top, in_range_row(k, bottom_address(), t.x_pair, t.wx), t.wy);
+  return blend(top, in_range_row(k, bottom_address(), t.x_pair, t.wx_pair), t.wy);
 }
 
 // Border path: scaled blends, every outside texel or row zero.
@@ -139,7 +150,7 @@ template <AddressMode M, bool Normalized, bool kWrapRowsAsNeeded = false>
 UNORM8_INLINE f32x4 read_2d_linear(const ImageDescriptor* d, const ReadSlots& k, f32x4 coord,
                                    std::uintptr_t plane) {
   const sampling::LinearTaps taps = sampling::linear_taps<M, Normalized>(
-      coord, simd::load_f32x4(d->size), simd::load_i32x4(d->maxIndex));
+      coord, simd::load_f32x4(d->size), simd::InMemory{d->maxIndex});
   const f32x4 scale = k.unorm_scale();
   const PlaneTaps t = plane_taps(taps);
   if (border_path<M>(taps, 0b11)) return simd::rotate_lanes_down(border_plane(d, plane, t, scale));

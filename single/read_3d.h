@@ -34,7 +34,7 @@ UNORM8_INLINE auto read_3d_nearest(const ImageDescriptor* d, const ReadSlots& k,
 template <AddressMode M, bool Normalized>
 UNORM8_INLINE f32x4 read_3d_linear(const ImageDescriptor* d, const ReadSlots& k, f32x4 coord) {
   const sampling::LinearTaps taps = sampling::linear_taps<M, Normalized>(
-      coord, simd::load_f32x4(d->size), simd::load_i32x4(d->maxIndex));
+      coord, simd::load_f32x4(d->size), simd::InMemory{d->maxIndex});
   const f32x4 scale = k.unorm_scale();
   const PlaneTaps t = plane_taps(taps);
   const std::int32_t z0 = simd::lane<2>(taps.i0), z1 = simd::lane<2>(taps.i1);
