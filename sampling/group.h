@@ -84,7 +84,8 @@ struct Interleaved {
   // pixels as integer lanes (R, G, B, pad), the scaled first columns from them, and the
   // scaled second columns: the first columns' pixels 1-3 and the texel 16 bytes past
   // `address`, the one texel not converted yet (its pad forced with lane 3 of
-  // byteMask, and its bytes put in place with the pixel shuffle where there is one).
+  // byteMask; with a byte shuffle, taken as word 3 of the 16 bytes 4 bytes past
+  // `address`, forced like the block and put in place by the pixel shuffle).
   // Converting the second columns anew from the pixels' lanes under AVX, instead of
   // moving the first columns' floats across the register halves, costs as many
   // operations and measured no faster.
@@ -103,8 +104,11 @@ struct Interleaved {
   UNORM8_INLINE static f32x16 second_columns(const ReadSlots& k, const Block& b, f32x16 first,
                                              std::uintptr_t address, f32x16 scale) {
 #if UNORM8_HAS_SSE41
-    const i32x4 last = simd::pixel_of_word(
-        simd::bit_or(simd::load_word(address + 16), simd::lane3_to_lane0(k.byte_mask())));
+    // Word 3 of the 16 bytes 4 bytes past `address`, forced with byteMask as the block
+    // is (so with its lane 3), and put in place by the pixel shuffle.
+    const i32x4 last = simd::byte_shuffle(
+        simd::bit_or(simd::load_i32x4_unaligned(address + 4), k.byte_mask()),
+        simd::pixel_selector(3));
 #else
     const std::uint32_t pad_force = static_cast<std::uint32_t>(simd::lane<3>(k.byte_mask()));
     const i32x4 last =
