@@ -61,10 +61,17 @@ UNORM8_INLINE PlaneTaps plane_taps(const sampling::LinearTaps& t) {
   simd::lanes01(t.i0, x0, y0);
   simd::lanes01(t.i1, x1, y1);
 #if UNORM8_HAS_SSE41
-  // The pair tests on the scalars, which are taken out anyway: a vector compare would
-  // hold one more vector register. (SSE3 keeps the vector test: the scalar one measured
-  // slower there.)
+  // The pair tests as scalar tests, not a compare and a sign mask. (SSE3 keeps the
+  // vector test: the scalar one measured slower there.)
+#if defined(__x86_64__)
+  // Lanes 0 and 1 of the taps' exclusive or as one 64-bit number, tested half by half
+  // (comparing the lanes one by one ran out of scalar registers and saved one).
+  const std::uint64_t differ = static_cast<std::uint64_t>(_mm_cvtsi128_si64(t.i0)) ^
+                               static_cast<std::uint64_t>(_mm_cvtsi128_si64(t.i1));
+  const bool x_pair = static_cast<std::uint32_t>(differ) != 0, y_pair = (differ >> 32) != 0;
+#else
   const bool x_pair = x0 != x1, y_pair = y0 != y1;
+#endif
 #else
   const int single_tap = simd::sign_bits(simd::cmpeq_i32(t.i0, t.i1));
   const bool x_pair = (single_tap & 1) == 0, y_pair = (single_tap & 2) == 0;
