@@ -94,6 +94,21 @@ UNORM8_INLINE i32x4 min_nonnegative_i32(i32x4 i, i32x4 m) {
 #endif
 }
 
+#if UNORM8_HAS_SSE41
+// The body of `a` <op> m, m a 16-byte operand that the instruction reads from memory
+// itself (the AVX form writes a register of its own, the SSE form writes `a`).
+#if UNORM8_HAS_AVX
+#define UNORM8_OP_FROM_MEMORY(op, V, a, m)                  \
+  V result_;                                                \
+  asm("v" op " %2, %1, %0" : "=x"(result_) : "x"(a), "m"(m)); \
+  return result_;
+#else
+#define UNORM8_OP_FROM_MEMORY(op, V, a, m) \
+  asm(op " %1, %0" : "+x"(a) : "m"(m));    \
+  return a;
+#endif
+#endif
+
 // Four int32 lanes left in memory (16 aligned bytes), for the instructions that read
 // them from there at each use: a vector used twice is otherwise loaded into a register
 // and held until the call retires, which in the single-pixel reads costs more than the
@@ -105,15 +120,7 @@ UNORM8_INLINE i32x4 value(i32x4 v) { return v; }
 UNORM8_INLINE i32x4 value(InMemory m) { return load_i32x4(m.address); }
 UNORM8_INLINE i32x4 min_nonnegative_i32(i32x4 i, InMemory m) {
 #if UNORM8_HAS_SSE41
-  const auto& lanes = *static_cast<const i32x4*>(m.address);
-#if UNORM8_HAS_AVX
-  i32x4 r;
-  asm("vpminud %2, %1, %0" : "=x"(r) : "x"(i), "m"(lanes));
-  return r;
-#else
-  asm("pminud %1, %0" : "+x"(i) : "m"(lanes));
-  return i;
-#endif
+  UNORM8_OP_FROM_MEMORY("pminud", i32x4, i, *static_cast<const i32x4*>(m.address))
 #else
   return min_nonnegative_i32(i, value(m));
 #endif
@@ -137,26 +144,10 @@ UNORM8_INLINE i32x4 widen_bytes(std::uint32_t word) {
 // held there until the call retires; in the single-pixel reads each register so held
 // costs more than the loads at each use.
 UNORM8_INLINE f32x4 mul_from(f32x4 a, const void* b) {
-  const auto& m = *static_cast<const f32x4*>(b);
-#if UNORM8_HAS_AVX
-  f32x4 r;
-  asm("vmulps %2, %1, %0" : "=x"(r) : "x"(a), "m"(m));
-  return r;
-#else
-  asm("mulps %1, %0" : "+x"(a) : "m"(m));
-  return a;
-#endif
+  UNORM8_OP_FROM_MEMORY("mulps", f32x4, a, *static_cast<const f32x4*>(b))
 }
 UNORM8_INLINE i32x4 or_from(i32x4 a, const void* b) {
-  const auto& m = *static_cast<const i32x4*>(b);
-#if UNORM8_HAS_AVX
-  i32x4 r;
-  asm("vpor %2, %1, %0" : "=x"(r) : "x"(a), "m"(m));
-  return r;
-#else
-  asm("por %1, %0" : "+x"(a) : "m"(m));
-  return a;
-#endif
+  UNORM8_OP_FROM_MEMORY("por", i32x4, a, *static_cast<const i32x4*>(b))
 }
 // 255 in lane 0: the pad force of a widened texel.
 alignas(16) inline constexpr std::int32_t kPadLane[4] = {0xff, 0, 0, 0};
@@ -284,15 +275,7 @@ alignas(16) inline constexpr std::uint32_t kBroadcast0ButLane0[4] = {0x80808080u
 UNORM8_INLINE f32x4 broadcast0_but_lane0(f32x4 w) {
 #if UNORM8_HAS_SSE41
   // Written out: the compiler would make it a broadcast and a blend with zero.
-  const auto& selector = *reinterpret_cast<const i32x4*>(kBroadcast0ButLane0);
-#if UNORM8_HAS_AVX
-  f32x4 r;
-  asm("vpshufb %2, %1, %0" : "=x"(r) : "x"(w), "m"(selector));
-  return r;
-#else
-  asm("pshufb %1, %0" : "+x"(w) : "m"(selector));
-  return w;
-#endif
+  UNORM8_OP_FROM_MEMORY("pshufb", f32x4, w, *reinterpret_cast<const i32x4*>(kBroadcast0ButLane0))
 #else
   return _mm_shuffle_ps(w, w, 0);
 #endif
@@ -509,15 +492,7 @@ UNORM8_INLINE i32x4 byte_shuffle(i32x4 v, i32x4 selector) { return _mm_shuffle_e
 // The same with the 16-byte selector read from `selector` by the shuffle itself, at each
 // use: the compiler would load it once into a register and hold it (or spill it).
 UNORM8_INLINE i32x4 byte_shuffle_from(i32x4 v, const void* selector) {
-  const auto& bytes = *static_cast<const i32x4*>(selector);
-#if UNORM8_HAS_AVX
-  i32x4 r;
-  asm("vpshufb %2, %1, %0" : "=x"(r) : "x"(v), "m"(bytes));
-  return r;
-#else
-  asm("pshufb %1, %0" : "+x"(v) : "m"(bytes));
-  return v;
-#endif
+  UNORM8_OP_FROM_MEMORY("pshufb", i32x4, v, *static_cast<const i32x4*>(selector))
 }
 #endif
 
