@@ -146,8 +146,11 @@ UNORM8_INLINE i32x4 widen_bytes(std::uint32_t word) {
 UNORM8_INLINE f32x4 mul_from(f32x4 a, const void* b) {
   UNORM8_OP_FROM_MEMORY("mulps", f32x4, a, *static_cast<const f32x4*>(b))
 }
+// Bitwise or, taken by the float-domain instruction: what follows it is mostly the
+// conversion to float, which then waits for no bypass (measured: by the integer one, the
+// single-pixel nearest read ran 12 % slower under AVX).
 UNORM8_INLINE i32x4 or_from(i32x4 a, const void* b) {
-  UNORM8_OP_FROM_MEMORY("por", i32x4, a, *static_cast<const i32x4*>(b))
+  UNORM8_OP_FROM_MEMORY("orps", i32x4, a, *static_cast<const i32x4*>(b))
 }
 // 255 in lane 0: the pad force of a widened texel.
 alignas(16) inline constexpr std::int32_t kPadLane[4] = {0xff, 0, 0, 0};
