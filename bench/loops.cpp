@@ -1,5 +1,6 @@
 // Compiled once per variant with -DUNORM8_BENCH_ISA=<ISA> and the variant's flags.
 #include "loops.h"
+#include "variant_table.h"
 
 #include <cstring>
 
@@ -107,10 +108,8 @@ std::uint32_t read_2d_by_four(EntryPtr e, const ImageDescriptor* d, const float*
 }  // namespace
 }  // namespace UNORM8_BENCH_ISA
 
-#define U8B_CAT2(a, b) a##b
-#define U8B_CAT(a, b) U8B_CAT2(a, b)
 namespace isa = UNORM8_BENCH_ISA;
-extern const Loops U8B_CAT(loops_, UNORM8_BENCH_ISA) = {
+extern const Loops U8B_VARIANT_TABLE(loops_) = {
     .read_fi_2d = isa::read_fi_2d,
     .read_ff = isa::read_ff,
     .write_2d_f = isa::write_2d_f,

@@ -1,5 +1,6 @@
 // Compiled once per variant with -DUNORM8_BENCH_ISA=<ISA> and the variant's flags.
 #include "span_loops.h"
+#include "variant_table.h"
 
 #include <immintrin.h>
 
@@ -59,9 +60,7 @@ void fill(std::size_t groups, const SpanTarget& t) {
 }  // namespace
 }  // namespace UNORM8_BENCH_ISA
 
-#define U8B_CAT2(a, b) a##b
-#define U8B_CAT(a, b) U8B_CAT2(a, b)
-extern const SpanLoops U8B_CAT(span_loops_, UNORM8_BENCH_ISA) = {
+extern const SpanLoops U8B_VARIANT_TABLE(span_loops_) = {
     .span = UNORM8_BENCH_ISA::span,
     .four_wide_loop = UNORM8_BENCH_ISA::four_wide_loop,
     .fill = UNORM8_BENCH_ISA::fill,

@@ -1,5 +1,6 @@
 // Compiled once per variant with -DUNORM8_BENCH_ISA=<ISA> and the variant's flags.
 #include "speed_loops.h"
+#include "variant_table.h"
 
 #include <cstring>
 
@@ -169,10 +170,8 @@ std::uint32_t dirty_upper(EntryPtr e, const ImageDescriptor* d, const float* c,
 }  // namespace
 }  // namespace UNORM8_BENCH_ISA
 
-#define U8B_CAT2(a, b) a##b
-#define U8B_CAT(a, b) U8B_CAT2(a, b)
 namespace isa = UNORM8_BENCH_ISA;
-extern const SpeedLoops U8B_CAT(speed_loops_, UNORM8_BENCH_ISA) = {
+extern const SpeedLoops U8B_VARIANT_TABLE(speed_loops_) = {
     .single = isa::single,
     .single_chain = isa::single_chain,
     .quad2d = isa::quad2d,
