@@ -86,9 +86,10 @@ struct Interleaved {
   // `address`, the one texel not converted yet (its pad forced with lane 3 of
   // byteMask; with a byte shuffle, taken as word 3 of the 16 bytes 4 bytes past
   // `address`, forced like the block and put in place by the pixel shuffle).
-  // Converting the second columns anew from the pixels' lanes under AVX, instead of
-  // moving the first columns' floats across the register halves, costs as many
-  // operations and measured no faster.
+  // Under AVX the second columns are converted anew from the pixels' integer lanes
+  // (the same floats): moving the first columns' scaled floats across the register
+  // halves takes two fewer operations but puts two lane-crossing shuffles on the path
+  // from the load to the blend (measured 0.5-1 % slower).
   struct Block {
     i32x4 p[4];
   };
@@ -114,11 +115,16 @@ struct Interleaved {
     const i32x4 last =
         simd::rotate_lanes_down(simd::widen_bytes(simd::load_u32(address + 16) | pad_force));
 #endif
+#if UNORM8_HAS_AVX
+    (void)first;
+    return simd::to_f32(simd::join(b.p[1], b.p[2], b.p[3], last)) * scale;
+#else
     (void)b;
     const f32x4 scaled =
         simd::mul(simd::to_f32(last), __builtin_shufflevector(scale, scale, 12, 13, 14, 15));
     return __builtin_shufflevector(first, simd::repeat4(scaled), 4, 5, 6, 7, 8, 9, 10, 11, 12, 13,
                                    14, 15, 16, 17, 18, 19);
+#endif
   }
   // Each lane's weight for its pixel's four channels.
   UNORM8_INLINE static f32x16 weights(f32x4 w) { return simd::spread4(w); }
