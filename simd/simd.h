@@ -206,7 +206,7 @@ UNORM8_INLINE f32x4 rotate_lanes_down(f32x4 v) {
 }
 
 // --- returning to the host ------------------------------------------------------
-// v, returned with xmm1 to xmm`kLast` zeroed under AVX (kLast 7 or 8; at most xmm7 in
+// v, returned with xmm1 to xmm`kLast` zeroed under AVX (kLast 5 to 8; at most xmm7 in
 // the 32-bit build), unchanged otherwise. A host built for AVX may convert an integer
 // with vcvtsi2ss into a register it considers free, which merges that register's old
 // upper lanes into the result: after an entry whose long chain wrote the register
@@ -216,31 +216,36 @@ UNORM8_INLINE f32x4 rotate_lanes_down(f32x4 v) {
 // to the last one it writes (the hygiene test checks that none is left dirty).
 template <int kLast>
 UNORM8_INLINE f32x4 scratch_zeroed(f32x4 v) {
-  static_assert(kLast == 7 || kLast == 8);
+  static_assert(kLast >= 5 && kLast <= 8);
 #if UNORM8_HAS_AVX
   register f32x4 result asm("xmm0") = v;
-#define UNORM8_ZERO_XMM1_7                                                              \
-  "vxorps %%xmm1, %%xmm1, %%xmm1\n\tvxorps %%xmm2, %%xmm2, %%xmm2\n\t"                     \
-  "vxorps %%xmm3, %%xmm3, %%xmm3\n\tvxorps %%xmm4, %%xmm4, %%xmm4\n\t"                     \
-  "vxorps %%xmm5, %%xmm5, %%xmm5\n\tvxorps %%xmm6, %%xmm6, %%xmm6\n\t"                     \
-  "vxorps %%xmm7, %%xmm7, %%xmm7"
+#define UNORM8_ZERO(n) "vxorps %%xmm" #n ", %%xmm" #n ", %%xmm" #n "\n\t"
+#define UNORM8_ZERO_XMM1_5 UNORM8_ZERO(1) UNORM8_ZERO(2) UNORM8_ZERO(3) UNORM8_ZERO(4) UNORM8_ZERO(5)
 #if defined(__x86_64__)
-  constexpr bool kXmm8 = kLast == 8;
+  constexpr int kTop = kLast;
 #else
-  constexpr bool kXmm8 = false;
+  constexpr int kTop = kLast < 7 ? kLast : 7;
 #endif
-  if constexpr (kXmm8) {
-    asm volatile(UNORM8_ZERO_XMM1_7 "\n\tvxorps %%xmm8, %%xmm8, %%xmm8"
+  if constexpr (kTop == 5) {
+    asm volatile(UNORM8_ZERO_XMM1_5 : "+x"(result) : : "xmm1", "xmm2", "xmm3", "xmm4", "xmm5");
+  } else if constexpr (kTop == 6) {
+    asm volatile(UNORM8_ZERO_XMM1_5 UNORM8_ZERO(6)
                  : "+x"(result)
                  :
-                 : "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8");
-  } else {
-    asm volatile(UNORM8_ZERO_XMM1_7
+                 : "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6");
+  } else if constexpr (kTop == 7) {
+    asm volatile(UNORM8_ZERO_XMM1_5 UNORM8_ZERO(6) UNORM8_ZERO(7)
                  : "+x"(result)
                  :
                  : "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7");
+  } else {
+    asm volatile(UNORM8_ZERO_XMM1_5 UNORM8_ZERO(6) UNORM8_ZERO(7) UNORM8_ZERO(8)
+                 : "+x"(result)
+                 :
+                 : "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8");
   }
-#undef UNORM8_ZERO_XMM1_7
+#undef UNORM8_ZERO_XMM1_5
+#undef UNORM8_ZERO
   return result;
 #else
   return v;

@@ -28,13 +28,28 @@
 
 // The float-result entry of a linear read: `read` a function template <SamplerBits>
 // taking the descriptor, the read slots and the coordinate. The scratch registers are
-// zeroed on return (simd::scratch_zeroed; the 3D reads write up to xmm8, the others up
-// to xmm7): a host calling these long entries in a loop would otherwise wait for each
-// call's end before its next coordinate conversion.
+// zeroed on return (simd::scratch_zeroed): a host calling these long entries in a loop
+// would otherwise wait for each call's end before its next coordinate conversion.
 #define UNORM8_READ_FLOAT_RESULT(image, words, read, value)                                \
   UNORM8_ENTRY(float4, read_##image##_ff_##words, "read_" #image "_ff_" #words "_transposed", \
                (const ImageDescriptor* d, float4 coord)) {                                 \
-    constexpr int kLastScratch = sizeof(#image) == sizeof("3d") && #image[0] == '3' ? 8 : 7; \
+    constexpr bool kVolume = sizeof(#image) == sizeof("3d") && #image[0] == '3';           \
     return reinterpret_cast<float4>(                                                       \
-        simd::scratch_zeroed<kLastScratch>(read<value>(d, sampling::ReadSlots(d), coord))); \
+        simd::scratch_zeroed<single::last_scratch_register(kVolume, value)>(               \
+            read<value>(d, sampling::ReadSlots(d), coord)));                               \
   }
+
+UNORM8_NAMESPACE_BEGIN
+namespace single {
+// The last vector register a linear read writes, as the compiler allocates them: the 3D
+// reads and the repeat reads (whose wrap path holds more) up to xmm7, the border-colour
+// reads up to xmm6, the others up to xmm5. Each register zeroed that the read never
+// writes costs a slot of the reorder window; one written and not zeroed fails the
+// hygiene test.
+constexpr int last_scratch_register(bool volume, SamplerBits sampler) {
+  const int mode = sampler & kAddressModeMask;
+  if (volume || mode == kClampRepeat) return 7;
+  return mode == kClamp ? 6 : 5;
+}
+}  // namespace single
+UNORM8_NAMESPACE_END
