@@ -42,14 +42,12 @@
 UNORM8_NAMESPACE_BEGIN
 namespace single {
 // The last vector register a linear read writes, as the compiler allocates them: the 3D
-// reads and the repeat reads (whose wrap path holds more) up to xmm7, the border-colour
-// reads up to xmm6, the others up to xmm5. Each register zeroed that the read never
-// writes costs a slot of the reorder window; one written and not zeroed fails the
-// hygiene test.
+// reads, and the repeat and border-colour reads (whose wrap and border paths hold more),
+// up to xmm7, the others up to xmm5. Each register zeroed that the read never writes
+// costs a slot of the reorder window; one written and not zeroed fails the hygiene test.
 constexpr int last_scratch_register(bool volume, SamplerBits sampler) {
   const int mode = sampler & kAddressModeMask;
-  if (volume || mode == kClampRepeat) return 7;
-  return mode == kClamp ? 6 : 5;
+  return volume || mode == kClampRepeat || mode == kClamp ? 7 : 5;
 }
 }  // namespace single
 UNORM8_NAMESPACE_END

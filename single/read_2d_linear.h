@@ -53,6 +53,7 @@ UNORM8_INLINE f32x4 wrap_row(std::uintptr_t plane, std::int64_t pitch, std::int3
 struct PlaneTaps {
   std::int32_t x0, x1, y0, y1;
   bool x_pair, y_pair;  // the axis has two different taps
+  bool both_pairs;      // x_pair and y_pair, each pair's taps i and i + 1 (see below)
   f32x4 wx, wy;         // weights, broadcast
   f32x4 wx_pair;        // the x weight of the raw pair blends (sampling::pair_weight)
 };
@@ -64,17 +65,22 @@ UNORM8_INLINE PlaneTaps plane_taps(const sampling::LinearTaps& t) {
   // The pair tests as scalar tests, not a compare and a sign mask. (SSE3 keeps the
   // vector test: the scalar one measured slower there.)
 #if defined(__x86_64__)
-  // Lanes 0 and 1 of the taps' exclusive or as one 64-bit number, tested half by half
-  // (comparing the lanes one by one ran out of scalar registers and saved one).
-  const std::uint64_t differ = static_cast<std::uint64_t>(_mm_cvtsi128_si64(t.i0)) ^
-                               static_cast<std::uint64_t>(_mm_cvtsi128_si64(t.i1));
+  // Lanes 0 and 1 of the taps' differences as one 64-bit number: the usual case, two
+  // taps i and i + 1 on both axes, is one comparison, and each half tells its axis'
+  // pair (comparing the lanes one by one ran out of scalar registers and saved one).
+  // A pair whose taps are not i and i + 1 (repeat's wraps) fails the first test alone.
+  const std::uint64_t differ =
+      static_cast<std::uint64_t>(_mm_cvtsi128_si64(simd::sub_i32(t.i1, t.i0)));
   const bool x_pair = static_cast<std::uint32_t>(differ) != 0, y_pair = (differ >> 32) != 0;
+  const bool both_pairs = differ == 0x0000000100000001u;
 #else
   const bool x_pair = x0 != x1, y_pair = y0 != y1;
+  const bool both_pairs = x_pair && y_pair;
 #endif
 #else
   const int single_tap = simd::sign_bits(simd::cmpeq_i32(t.i0, t.i1));
   const bool x_pair = (single_tap & 1) == 0, y_pair = (single_tap & 2) == 0;
+  const bool both_pairs = single_tap == 0;
 #endif
   return {x0,
           x1,
@@ -82,6 +88,7 @@ UNORM8_INLINE PlaneTaps plane_taps(const sampling::LinearTaps& t) {
           y1,
           x_pair,
           y_pair,
+          both_pairs,
           simd::broadcast<0>(t.w),
           simd::broadcast<1>(t.w),
           sampling::pair_weight(t.w)};
@@ -103,7 +110,7 @@ UNORM8_INLINE f32x4 in_range_plane(const ImageDescriptor* d, const ReadSlots& k,
                              : top_address + static_cast<std::uintptr_t>(pitch);
   };
   // Two taps on both axes, the usual case, tested first and by itself.
-  if (t.x_pair && t.y_pair)
+  if (t.both_pairs)
     return blend(sampling::raw_blend_pair(k, top_address, t.wx_pair),
                  sampling::raw_blend_pair(k, bottom_address(), t.wx_pair), t.wy);
   const f32x4 top = in_range_row(k, top_address, t.x_pair, t.wx_pair);
