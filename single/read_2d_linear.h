@@ -110,7 +110,7 @@ UNORM8_INLINE f32x4 in_range_plane(const ImageDescriptor* d, const ReadSlots& k,
                              : top_address + static_cast<std::uintptr_t>(pitch);
   };
   // Two taps on both axes, the usual case, tested first and by itself.
-  if (t.both_pairs)
+  if (t.both_pairs) [[likely]]
     return blend(sampling::raw_blend_pair(k, top_address, t.wx_pair),
                  sampling::raw_blend_pair(k, bottom_address(), t.wx_pair), t.wy);
   const f32x4 top = in_range_row(k, top_address, t.x_pair, t.wx_pair);
