@@ -56,44 +56,45 @@ UNORM8_INLINE i32x4 gather(const GatherBase& g, i32x4 column, i32x4 row) {
 }
 
 // The gather of the bilinear read, whose 16 loads would otherwise keep 12 lane values in
-// registers (and save callee-saved ones on every path of the entry): the terms of the
-// unsigned rule, 4 * column sign-extended and row times the low 32 bits of rowPitch,
-// computed four lanes at a time and parked in memory (see simd::keep_in_memory); each
-// load adds its lane's two terms to `data`. The same addresses as GatherBase gives.
+// registers (and save callee-saved ones on every path of the entry): each texel's
+// address by the unsigned rule, data + 4 * column sign-extended + row times the low 32
+// bits of rowPitch, computed four lanes at a time and parked in memory (see
+// simd::keep_in_memory), so that each load reads its address and nothing else. The same
+// addresses as GatherBase gives.
 struct ParkedLanes {
   alignas(16) std::uint64_t lane[4];
 
   UNORM8_INLINE void park(simd::LaneOffsets o) { simd::store_offsets(o, lane); }
 };
 struct ParkedGather {
-  std::uintptr_t data;
-  // The first and second columns, the first and second rows.
-  mutable ParkedLanes column[2], row[2];
+  // The addresses of column a (first or second) in row b (first or second): block 2a + b.
+  mutable ParkedLanes block[4];
 
-  UNORM8_INLINE ParkedGather(const ImageDescriptor* d, i32x4 x0, i32x4 x1, i32x4 y0, i32x4 y1)
-      : data(sampling::image_origin(d)) {
+  UNORM8_INLINE ParkedGather(const ImageDescriptor* d, i32x4 x0, i32x4 x1, i32x4 y0, i32x4 y1) {
     const i32x4 pitch =
         simd::splat_i32(static_cast<std::int32_t>(sampling::low_pitch(d->rowPitch)));
-    column[0].park(simd::column_offsets_i32(x0));
-    column[1].park(simd::column_offsets_i32(x1));
-    row[0].park(simd::mul_offsets_u32(y0, pitch));
-    row[1].park(simd::mul_offsets_u32(y1, pitch));
-    simd::keep_in_memory(column);
-    simd::keep_in_memory(row);
+    const simd::LaneOffsets origin = simd::splat_offset(sampling::image_origin(d));
+    const simd::LaneOffsets row0 = simd::mul_offsets_u32(y0, pitch) + origin;
+    const simd::LaneOffsets row1 = simd::mul_offsets_u32(y1, pitch) + origin;
+    const simd::LaneOffsets column0 = simd::column_offsets_i32(x0);
+    const simd::LaneOffsets column1 = simd::column_offsets_i32(x1);
+    block[0].park(column0 + row0);
+    block[1].park(column0 + row1);
+    block[2].park(column1 + row0);
+    block[3].park(column1 + row1);
+    simd::keep_in_memory(block);
   }
 
   // Column a of row b for the four lanes (Masked: as gather<true>, with `outside` the
   // sign bits of column | row).
   template <bool Masked>
   UNORM8_INLINE i32x4 words(int a, int b, int outside) const {
-    // Read afresh for each block, so that no more than one block's terms are held.
-    simd::keep_in_memory(column);
-    simd::keep_in_memory(row);
+    // Read afresh for each block, so that no more than one block's addresses are held.
+    simd::keep_in_memory(block);
     return sampling::fetch_words<Masked>(
         [&](auto k) {
           constexpr int lane = decltype(k)::value;
-          return data + static_cast<std::uintptr_t>(column[a].lane[lane]) +
-                 static_cast<std::uintptr_t>(row[b].lane[lane]);
+          return static_cast<std::uintptr_t>(block[2 * a + b].lane[lane]);
         },
         outside);
   }

@@ -206,46 +206,33 @@ UNORM8_INLINE f32x4 rotate_lanes_down(f32x4 v) {
 }
 
 // --- returning to the host ------------------------------------------------------
-// v, returned with xmm1 to xmm`kLast` zeroed under AVX (kLast 5 to 8; at most xmm7 in
-// the 32-bit build), unchanged otherwise. A host built for AVX may convert an integer
-// with vcvtsi2ss into a register it considers free, which merges that register's old
-// upper lanes into the result: after an entry whose long chain wrote the register
-// last, each such conversion waits for the previous call to finish. Zeroing idioms
+// v, returned with xmm1 to xmm`kLast` zeroed under AVX (kLast 5 or 7), unchanged
+// otherwise. A host built for AVX may convert an integer with vcvtsi2ss into a register
+// it considers free, which merges that register's old upper lanes into the result:
+// after an entry whose long chain wrote the register last, each such conversion waits
+// for the previous call to finish. Zeroing idioms
 // carry no dependency and execute nowhere, so the host's merges start at once; each
 // still takes a slot of the reorder window, so an entry zeroes only the registers up
 // to the last one it writes (the hygiene test checks that none is left dirty).
 template <int kLast>
 UNORM8_INLINE f32x4 scratch_zeroed(f32x4 v) {
-  static_assert(kLast >= 5 && kLast <= 8);
+  static_assert(kLast == 5 || kLast == 7);
 #if UNORM8_HAS_AVX
   register f32x4 result asm("xmm0") = v;
-#define UNORM8_ZERO(n) "vxorps %%xmm" #n ", %%xmm" #n ", %%xmm" #n "\n\t"
-#define UNORM8_ZERO_XMM1_5 UNORM8_ZERO(1) UNORM8_ZERO(2) UNORM8_ZERO(3) UNORM8_ZERO(4) UNORM8_ZERO(5)
-#if defined(__x86_64__)
-  constexpr int kTop = kLast;
-#else
-  constexpr int kTop = kLast < 7 ? kLast : 7;
-#endif
-  if constexpr (kTop == 5) {
+#define UNORM8_ZERO_XMM1_5                                                              \
+  "vxorps %%xmm1, %%xmm1, %%xmm1\n\tvxorps %%xmm2, %%xmm2, %%xmm2\n\t"                     \
+  "vxorps %%xmm3, %%xmm3, %%xmm3\n\tvxorps %%xmm4, %%xmm4, %%xmm4\n\t"                     \
+  "vxorps %%xmm5, %%xmm5, %%xmm5"
+  if constexpr (kLast == 5) {
     asm volatile(UNORM8_ZERO_XMM1_5 : "+x"(result) : : "xmm1", "xmm2", "xmm3", "xmm4", "xmm5");
-  } else if constexpr (kTop == 6) {
-    asm volatile(UNORM8_ZERO_XMM1_5 UNORM8_ZERO(6)
-                 : "+x"(result)
-                 :
-                 : "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6");
-  } else if constexpr (kTop == 7) {
-    asm volatile(UNORM8_ZERO_XMM1_5 UNORM8_ZERO(6) UNORM8_ZERO(7)
+  } else {
+    asm volatile(UNORM8_ZERO_XMM1_5
+                 "\n\tvxorps %%xmm6, %%xmm6, %%xmm6\n\tvxorps %%xmm7, %%xmm7, %%xmm7"
                  : "+x"(result)
                  :
                  : "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7");
-  } else {
-    asm volatile(UNORM8_ZERO_XMM1_5 UNORM8_ZERO(6) UNORM8_ZERO(7) UNORM8_ZERO(8)
-                 : "+x"(result)
-                 :
-                 : "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8");
   }
 #undef UNORM8_ZERO_XMM1_5
-#undef UNORM8_ZERO
   return result;
 #else
   return v;
@@ -631,6 +618,12 @@ UNORM8_INLINE LaneOffsets operator+(LaneOffsets a, LaneOffsets b) {
 UNORM8_INLINE LaneOffsets mul_offsets_u32(i32x4 index, i32x4 pitch) {
   return {_mm_mul_epu32(_mm_unpacklo_epi32(index, index), pitch),
           _mm_mul_epu32(_mm_unpackhi_epi32(index, index), pitch)};
+}
+
+// The same offset in the four lanes.
+UNORM8_INLINE LaneOffsets splat_offset(std::uintptr_t offset) {
+  const i32x4 v = _mm_set1_epi64x(static_cast<long long>(offset));
+  return {v, v};
 }
 
 // 4 * index with the index sign-extended to 64 bits.
