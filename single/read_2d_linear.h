@@ -80,7 +80,7 @@ UNORM8_INLINE PlaneTaps plane_taps(const sampling::LinearTaps& t) {
 #else
   const int single_tap = simd::sign_bits(simd::cmpeq_i32(t.i0, t.i1));
   const bool x_pair = (single_tap & 1) == 0, y_pair = (single_tap & 2) == 0;
-  const bool both_pairs = single_tap == 0;
+  const bool both_pairs = (single_tap & 3) == 0;
 #endif
   return {x0,
           x1,
