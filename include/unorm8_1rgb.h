@@ -38,8 +38,9 @@
 //   their first source register: a host loop that converts its counter with
 //   `vcvtsi2ss %eax, %xmm5, %xmm0` waits, at every iteration, for whatever last wrote
 //   xmm5. The AVX10 single-pixel linear reads return with the scratch registers they
-//   write zeroed (xmm1-xmm6, the 3D reads xmm1-xmm8), so no such merge waits for their
-//   long chain; other entries leave their scratch registers as they are. A host breaks the dependency itself by zeroing the register it merges
+//   write zeroed (xmm1-xmm5; the 3D, repeat and border-colour reads xmm1-xmm7), so no
+//   such merge waits for their long chain; other entries leave their scratch registers
+//   as they are. A host breaks the dependency itself by zeroing the register it merges
 //   into (vxorps), or by converting whole vectors (cvtdq2ps), which merge nothing.
 #pragma once
 
