@@ -12,6 +12,12 @@ struct LinearTaps {
   i32x4 i0;  // first tap of each axis
   i32x4 i1;  // second tap: equal to i0 when the axis has a single tap
   f32x4 w;   // weight of the second tap
+  // The first tap before its upper clamp: under clamp_edge and clamp_mirrored_repeat the
+  // truncated tap, which equals i0 wherever i1 - first_unclamped is 1 (the usual pair
+  // i, i + 1 with i below M) and may lie above M or be INT32_MIN elsewhere; i0 under the
+  // other modes. A read that has tested i1 - first_unclamped for 1 can address from it,
+  // with the clamp off the path to its loads.
+  i32x4 first_unclamped;
 };
 
 // Tap handling of clamp_edge and the like: i clamped to [0, M].
@@ -70,7 +76,7 @@ UNORM8_INLINE LinearTaps linear_taps(f32x4 s, f32x4 size, MaxIndex max_index) {
     const f32x4 f = simd::to_f32(i0);
     const i32x4 i1 = simd::sub_i32(i0, simd::cmplt_f32(f, u));
     return {simd::min_nonnegative_i32(i0, max_index), simd::min_nonnegative_i32(i1, max_index),
-            simd::sub(u, f)};
+            simd::sub(u, f), i0};
   } else {
     const i32x4 last = simd::value(max_index);
     const f32x4 f = simd::floor_f32(u);
@@ -78,14 +84,17 @@ UNORM8_INLINE LinearTaps linear_taps(f32x4 s, f32x4 size, MaxIndex max_index) {
     const i32x4 i1 = simd::sub_i32(i0, simd::cmpneq_f32(f, u));
     const f32x4 w = simd::sub(u, f);
 
+    const auto taps = [&](i32x4 first, i32x4 second) UNORM8_LAMBDA_INLINE {
+      return LinearTaps{first, second, w, first};
+    };
     if constexpr (M == kClamp) {
-      return {simd::bit_or(i0, simd::cmpgt_i32(i0, last)),
-              simd::bit_or(i1, simd::cmpgt_i32(i1, last)), w};
+      return taps(simd::bit_or(i0, simd::cmpgt_i32(i0, last)),
+                  simd::bit_or(i1, simd::cmpgt_i32(i1, last)));
     } else if constexpr (M == kClampRepeat) {
-      return {wrap_tap(i0, last), wrap_tap(i1, last), w};
+      return taps(wrap_tap(i0, last), wrap_tap(i1, last));
     } else {
       static_assert(M == kClampNone);
-      return {clamp_tap(i0, last), clamp_tap(i1, last), w};
+      return taps(clamp_tap(i0, last), clamp_tap(i1, last));
     }
   }
 }

@@ -54,6 +54,7 @@ struct PlaneTaps {
   std::int32_t x0, x1, y0, y1;
   bool x_pair, y_pair;  // the axis has two different taps
   bool both_pairs;      // x_pair and y_pair, each pair's taps i and i + 1 (see below)
+  std::int32_t x0_pairs, y0_pairs;  // x0 and y0 where both_pairs holds
   f32x4 wx, wy;         // weights, broadcast
   f32x4 wx_pair;        // the x weight of the raw pair blends (sampling::pair_weight)
 };
@@ -65,22 +66,31 @@ UNORM8_INLINE PlaneTaps plane_taps(const sampling::LinearTaps& t) {
   // The pair tests as scalar tests, not a compare and a sign mask. (SSE3 keeps the
   // vector test: the scalar one measured slower there.)
 #if defined(__x86_64__)
-  // Lanes 0 and 1 of the taps' differences as one 64-bit number: the usual case, two
-  // taps i and i + 1 on both axes, is one comparison, and each half tells its axis'
-  // pair (comparing the lanes one by one ran out of scalar registers and saved one).
-  // A pair whose taps are not i and i + 1 (repeat's wraps) fails the first test alone.
+  // Lanes 0 and 1 of the taps' differences as one 64-bit number, each half telling its
+  // axis' pair (comparing the lanes one by one ran out of scalar registers and saved
+  // one). The usual case, two taps i and i + 1 on both axes, is one comparison of the
+  // same differences taken from the first taps before their upper clamp: passing, it
+  // proves those equal to the clamped ones, so that its addresses wait for no clamp. A
+  // pair whose taps are not i and i + 1 (repeat's wraps, the clamped last texel) fails
+  // it and goes the general way.
   const std::uint64_t differ =
       static_cast<std::uint64_t>(_mm_cvtsi128_si64(simd::sub_i32(t.i1, t.i0)));
   const bool x_pair = static_cast<std::uint32_t>(differ) != 0, y_pair = (differ >> 32) != 0;
-  const bool both_pairs = differ == 0x0000000100000001u;
+  const std::uint64_t steps =
+      static_cast<std::uint64_t>(_mm_cvtsi128_si64(simd::sub_i32(t.i1, t.first_unclamped)));
+  const bool both_pairs = steps == 0x0000000100000001u;
+  std::int32_t x0_pairs, y0_pairs;
+  simd::lanes01(t.first_unclamped, x0_pairs, y0_pairs);
 #else
   const bool x_pair = x0 != x1, y_pair = y0 != y1;
   const bool both_pairs = x_pair && y_pair;
+  const std::int32_t x0_pairs = x0, y0_pairs = y0;
 #endif
 #else
   const int single_tap = simd::sign_bits(simd::cmpeq_i32(t.i0, t.i1));
   const bool x_pair = (single_tap & 1) == 0, y_pair = (single_tap & 2) == 0;
   const bool both_pairs = (single_tap & 3) == 0;
+  const std::int32_t x0_pairs = x0, y0_pairs = y0;
 #endif
   return {x0,
           x1,
@@ -89,6 +99,8 @@ UNORM8_INLINE PlaneTaps plane_taps(const sampling::LinearTaps& t) {
           x_pair,
           y_pair,
           both_pairs,
+          x0_pairs,
+          y0_pairs,
           simd::broadcast<0>(t.w),
           simd::broadcast<1>(t.w),
           sampling::pair_weight(t.w)};
@@ -102,20 +114,26 @@ template <AddressMode M>
 UNORM8_INLINE f32x4 in_range_plane(const ImageDescriptor* d, const ReadSlots& k,
                                    std::uintptr_t plane, const PlaneTaps& t) {
   const std::int64_t pitch = d->rowPitch;
-  const std::uintptr_t top_address = sampling::plane_address(plane, pitch, t.x0, t.y0);
-  // Repeat addresses each row from its own wrapped index (a y pair may wrap to row 0);
-  // elsewhere the second row is the next one.
-  const auto bottom_address = [&] {
-    return M == kClampRepeat ? sampling::plane_address(plane, pitch, t.x0, t.y1)
-                             : top_address + static_cast<std::uintptr_t>(pitch);
+  // The rows of first x tap x0 and first y tap y0. Repeat addresses each row from its
+  // own wrapped index (a y pair may wrap to row 0); elsewhere the second row is the next
+  // one.
+  const auto rows = [&](std::int32_t x0, std::int32_t y0, std::uintptr_t& top,
+                        std::uintptr_t& bottom) UNORM8_LAMBDA_INLINE {
+    top = sampling::plane_address(plane, pitch, x0, y0);
+    bottom = M == kClampRepeat ? sampling::plane_address(plane, pitch, x0, t.y1)
+                               : top + static_cast<std::uintptr_t>(pitch);
   };
+  std::uintptr_t top_address, bottom_address;
   // Two taps on both axes, the usual case, tested first and by itself.
-  if (t.both_pairs) [[likely]]
+  if (t.both_pairs) [[likely]] {
+    rows(t.x0_pairs, t.y0_pairs, top_address, bottom_address);
     return blend(sampling::raw_blend_pair(k, top_address, t.wx_pair),
-                 sampling::raw_blend_pair(k, bottom_address(), t.wx_pair), t.wy);
+                 sampling::raw_blend_pair(k, bottom_address, t.wx_pair), t.wy);
+  }
+  rows(t.x0, t.y0, top_address, bottom_address);
   const f32x4 top = in_range_row(k, top_address, t.x_pair, t.wx_pair);
   if (!t.y_pair) return top;
-  return blend(top, in_range_row(k, bottom_address(), t.x_pair, t.wx_pair), t.wy);
+  return blend(top, in_range_row(k, bottom_address, t.x_pair, t.wx_pair), t.wy);
 }
 
 // Border path: scaled blends, every outside texel or row zero.

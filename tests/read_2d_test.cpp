@@ -351,16 +351,20 @@ TEST(Read2DModel, WildCoordinatesStayInside) {
 }
 
 // An extent whose u = S - 0.5 rounds up to S (even S from 2^23 on) still reads the
-// last texel; the taps never leave the image.
+// last texel; the taps never leave the image, also with two rows (y = 1.0 blends rows 0
+// and 1), where the first x tap before its clamp is one past the last texel.
 TEST(Read2DModel, HugeExtentStaysInside) {
   const int width = (1 << 23) + 2;
-  GuardedImage image({width, 1, 1}, GuardAt::kEnd);
+  GuardedImage image({width, 2, 1}, GuardAt::kEnd);
   image.set_texel(width - 1, 0, 0, Texel{0, 1, 2, 3});
   image.set_texel(0, 0, 0, Texel{0, 4, 5, 6});
+  image.set_texel(width - 1, 1, 0, Texel{0, 7, 8, 9});
+  image.set_texel(width - 2, 1, 0, Texel{0, 10, 11, 12});
   const ImageDescriptor d = describe(image, ImageKind::k2D);
   const float s = static_cast<float>(width);
-  const float cases[][2] = {{s, 0.5f},    {s - 0.5f, 0.5f},  {1.0f, 0.5f},
-                            {3.0f, 0.5f}, {-1.0e-10f, 0.5f}, {kInf, 0.5f}};
+  const float cases[][2] = {{s, 0.5f},       {s - 0.5f, 0.5f}, {1.0f, 0.5f},    {3.0f, 0.5f},
+                            {-1.0e-10f, 0.5f}, {kInf, 0.5f},   {s, 1.0f},       {s - 0.5f, 1.0f},
+                            {s - 2.0f, 1.0f}, {3.0f, 1.0f},    {kInf, 1.0f}};
   for (const auto& c : cases) {
     const float unnormalized[4] = {c[0], c[1], 0.0f, 0.0f};
     const float normalized[4] = {c[0] <= 3.0f ? c[0] : 1.0f, c[1], 0.0f, 0.0f};
@@ -378,7 +382,7 @@ TEST(Read2DModel, HugeExtentStaysInside) {
   for (const Variant& v : variants()) {
     if (!v.supported()) continue;
     U8T_EXPECT_BITS(read_linear(v, 0x12, d, s, 0.5f), texel_float(image, width - 1, 0), v.name);
-    U8T_EXPECT_BITS(read_linear(v, 0x1C, d, 1.0f, 0.5f), texel_float(image, width - 1, 0), v.name);
+    U8T_EXPECT_BITS(read_linear(v, 0x1C, d, 1.0f, 0.25f), texel_float(image, width - 1, 0), v.name);
   }
 }
 
