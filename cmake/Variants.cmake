@@ -2,7 +2,10 @@
 # that variant's flags on top of the x86-64 baseline, into an OBJECT library.
 set(UNORM8_VARIANTS SSE3 SSE41 AVX10)
 
-set(UNORM8_BASELINE_FLAGS -march=x86-64 -mtune=generic -ffp-contract=off -fno-fast-math -falign-functions=32)
+# Functions start on 32-byte fetch blocks: a short entry that started in the middle of
+# one measured up to 9 % slower (64 bytes gains nothing more).
+set(UNORM8_BASELINE_FLAGS -march=x86-64 -mtune=generic -ffp-contract=off -fno-fast-math
+                          -falign-functions=32)
 # SSE2/SSE3 only: no byte shuffles, no rounding instructions.
 set(UNORM8_FLAGS_SSE3 -msse3 -mno-ssse3 -mno-sse4.1)
 set(UNORM8_FLAGS_SSE41 -mssse3 -msse4.1 -mno-avx)
