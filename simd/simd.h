@@ -210,10 +210,10 @@ UNORM8_INLINE f32x4 rotate_lanes_down(f32x4 v) {
 // otherwise. A host built for AVX may convert an integer with vcvtsi2ss into a register
 // it considers free, which merges that register's old upper lanes into the result:
 // after an entry whose long chain wrote the register last, each such conversion waits
-// for the previous call to finish. Zeroing idioms
-// carry no dependency and execute nowhere, so the host's merges start at once; each
-// still takes a slot of the reorder window, so an entry zeroes only the registers up
-// to the last one it writes (the hygiene test checks that none is left dirty).
+// for the previous call to finish. Zeroing idioms carry no dependency and execute
+// nowhere, so the host's merges start at once; each still takes a slot of the reorder
+// window, so an entry zeroes only the registers up to the last one it writes (the
+// hygiene test checks that none is left dirty).
 template <int kLast>
 UNORM8_INLINE f32x4 scratch_zeroed(f32x4 v) {
   static_assert(kLast == 5 || kLast == 7);
