@@ -66,27 +66,30 @@ struct Fetch {
   // Gather path (Masked: the masked gather path): each row from each lane's own row
   // index, the scaled blend along x.
   template <bool Masked>
-  UNORM8_INLINE f32x16 gathered_texels(const ParkedGather& g, int a, int b) const {
+  UNORM8_INLINE f32x16 gathered_texels(const ParkedGather& g, const simd::LaneOffsets& block0,
+                                       int a, int b) const {
     int outside = 0;
     if constexpr (Masked) {
       const i32x4 column = a == 0 ? t.x.i0 : t.x.i1, row = b == 0 ? t.y.i0 : t.y.i1;
       outside = simd::sign_bits(simd::bit_or(column, row));
     }
-    return Layout::gathered_values(k, g.words<Masked>(a, b, outside)) * scale;
+    return Layout::gathered_values(k, g.words<Masked>(block0, a, b, outside)) * scale;
   }
   template <bool Masked>
-  UNORM8_INLINE f32x16 gathered_row(const ParkedGather& g, int b, f32x16 wx) const {
-    const f32x16 first = gathered_texels<Masked>(g, 0, b);
+  UNORM8_INLINE f32x16 gathered_row(const ParkedGather& g, const simd::LaneOffsets& block0, int b,
+                                    f32x16 wx) const {
+    const f32x16 first = gathered_texels<Masked>(g, block0, 0, b);
     if (one_column) return first;
-    return blend(first, gathered_texels<Masked>(g, 1, b), wx);
+    return blend(first, gathered_texels<Masked>(g, block0, 1, b), wx);
   }
   template <bool Masked>
   UNORM8_INLINE f32x16 gather_path() const {
-    const ParkedGather g(d, t.x.i0, t.x.i1, t.y.i0, t.y.i1);
+    ParkedGather g;
+    const simd::LaneOffsets block0 = g.park(d, t.x.i0, t.x.i1, t.y.i0, t.y.i1);
     const f32x16 wx = Layout::weights(t.x.w);
-    const f32x16 top = gathered_row<Masked>(g, 0, wx);
+    const f32x16 top = gathered_row<Masked>(g, block0, 0, wx);
     if (one_row) return top;
-    return blend(top, gathered_row<Masked>(g, 1, wx), Layout::weights(t.y.w));
+    return blend(top, gathered_row<Masked>(g, block0, 1, wx), Layout::weights(t.y.w));
   }
 
   // Contiguous-row fast path: 16 bytes per row, and 16 more 4 bytes further.
@@ -150,33 +153,39 @@ UNORM8_INLINE f32x16 read4_linear(const ImageDescriptor* d, const ReadSlots& k, 
   }
 
   // Shared-row test (every lane on lane 0's rows) and contiguity test (lane k's columns
-  // are lane 0's plus k), each as the lanes' differences from lane 0, which are all
-  // zero where the test passes: their union decides the contiguous-row path in one
-  // test, the rows alone lead to the stride-two test. On the row-wise paths the skips
-  // need lane 0 only: with shared rows every lane has one row exactly when lane 0 has,
-  // with contiguous columns every lane has one column exactly when lane 0 has (and the
-  // stride-two path has two columns in every lane).
+  // are lane 0's plus k), each as what lane 0 gives each lane against the lane's own
+  // taps, every bit of which matches where the test passes: their union decides the
+  // contiguous-row path in one test, the rows alone lead to the stride-two test. (Each
+  // comparison is taken into the broadcast, which nothing else needs: no register
+  // copies where an operation overwrites its first operand.) On the row-wise paths the
+  // skips need lane 0 only: with shared rows every lane has one row exactly when lane 0
+  // has, with contiguous columns every lane has one column exactly when lane 0 has (and
+  // the stride-two path has two columns in every lane).
   const i32x4 lane = k.lane_index();
-  const i32x4 first0 = simd::broadcast_i32<0>(t.x.i0), second0 = simd::broadcast_i32<0>(t.x.i1);
-  const i32x4 rows = simd::bit_or(simd::sub_i32(t.y.i0, simd::broadcast_i32<0>(t.y.i0)),
-                                  simd::sub_i32(t.y.i1, simd::broadcast_i32<0>(t.y.i1)));
-  const i32x4 c0 = simd::sub_i32(t.x.i0, lane);
-  const i32x4 columns = simd::bit_or(simd::sub_i32(c0, first0),
-                                     simd::sub_i32(simd::sub_i32(t.x.i1, lane), second0));
+  const auto run_from_lane0 = [&](i32x4 v) UNORM8_LAMBDA_INLINE {
+    return simd::add_i32(simd::broadcast_i32<0>(v), lane);
+  };
+  const i32x4 rows = simd::bit_or(simd::bit_xor(simd::broadcast_i32<0>(t.y.i0), t.y.i0),
+                                  simd::bit_xor(simd::broadcast_i32<0>(t.y.i1), t.y.i1));
+  const i32x4 columns = simd::bit_or(simd::bit_xor(run_from_lane0(t.x.i0), t.x.i0),
+                                     simd::bit_xor(run_from_lane0(t.x.i1), t.x.i1));
   const auto row_wise = [&]<bool StrideTwo>() UNORM8_LAMBDA_INLINE {
     const std::int32_t x0 = simd::lane<0>(t.x.i0), y0 = simd::lane<0>(t.y.i0);
     const bool one_row = y0 == simd::lane<0>(t.y.i1);
     const bool one_column = !StrideTwo && x0 == simd::lane<0>(t.x.i1);
     return Fetch<Layout>{d, k, t, one_column, one_row, scale_group(k)}
-        .template row_wise_path<StrideTwo>(row_address(d, x0, y0), second_row_step<M>(d, t));
+        .template row_wise_path<StrideTwo>(row_address_of_taps(d, x0, y0),
+                                           second_row_step<M>(d, t));
   };
   if (simd::all_zero(simd::bit_or(rows, columns))) return row_wise.template operator()<false>();
   if (simd::all_zero(rows)) {
     // Stride-two test: every lane's second column is its first plus one, and lane k's
     // first column is lane 0's plus 2k (its second columns then run on by two as well).
+    // Taken on the columns less k (lane k's is then lane 0's plus k), so that it shares
+    // no value with the tests above.
+    const i32x4 c = simd::sub_i32(t.x.i0, lane);
     const i32x4 pair = simd::cmpeq_i32(t.x.i1, simd::add_i32(t.x.i0, simd::splat_i32(1)));
-    if (simd::all_lanes(
-            simd::bit_and(simd::cmpeq_i32(simd::sub_i32(c0, lane), first0), pair)))
+    if (simd::all_lanes(simd::bit_and(simd::cmpeq_i32(c, run_from_lane0(c)), pair)))
       return row_wise.template operator()<true>();
   }
   return gather_path.template operator()<false>();
