@@ -70,9 +70,9 @@ UNORM8_INLINE i32x4 gather(const GatherBase& g, i32x4 column, i32x4 row) {
 // bits of rowPitch, computed four lanes at a time. The first block fetched (column 0 of
 // row 0) is taken from its vectors right away; the other three are parked in memory
 // (see simd::keep_in_memory), so that each of their loads reads its address and nothing
-// else. Three blocks, not four, also leave the entry's stack frame inside the red zone,
-// so that no path of the entry moves the stack pointer for it. The same addresses as
-// GatherBase gives.
+// else. Three blocks, not four, also fit the x86-64 red zone with room for alignment:
+// where nothing else spills (AVX), no path of the entry moves the stack pointer. The
+// same addresses as GatherBase gives.
 struct ParkedLanes {
   alignas(16) std::uint64_t lane[4];
 
