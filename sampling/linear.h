@@ -44,8 +44,12 @@ UNORM8_INLINE i32x4 wrap_tap(i32x4 i, i32x4 max_index) {
 // - clamp (border colour): a tap above M becomes -1; a negative tap is outside.
 // - clamp_repeat: a tap below 0 gains the period P = M + 1, one above M loses it.
 // max_index: the last index of each axis, as a vector or left in memory
-// (simd::InMemory).
-template <AddressMode M, bool Normalized, class MaxIndex = i32x4>
+// (simd::InMemory). kFirstFromSecond (clamp_edge, clamp_mirrored_repeat; SSE4.1 and
+// AVX): the first tap's upper clamp taken against the clamped second tap instead of M,
+// for the reads whose usual case addresses from first_unclamped: a register operation
+// that the compiler keeps off that path.
+template <AddressMode M, bool Normalized, bool kFirstFromSecond = false,
+          class MaxIndex = i32x4>
 UNORM8_INLINE LinearTaps linear_taps(f32x4 s, f32x4 size, MaxIndex max_index) {
   static_assert(Normalized || M == kClampNone || M == kClamp || M == kClampEdge);
   f32x4 n;
@@ -75,6 +79,14 @@ UNORM8_INLINE LinearTaps linear_taps(f32x4 s, f32x4 size, MaxIndex max_index) {
     const i32x4 i0 = simd::trunc_i32(u);
     const f32x4 f = simd::to_f32(i0);
     const i32x4 i1 = simd::sub_i32(i0, simd::cmplt_f32(f, u));
+#if UNORM8_HAS_SSE41
+    if constexpr (kFirstFromSecond) {
+      // min(i0, M) = min(i0, min(i1, M)) unsigned: i1 is i0 or i0 + 1, never below i0,
+      // which is never 0xFFFFFFFF.
+      const i32x4 second = simd::min_nonnegative_i32(i1, max_index);
+      return {_mm_min_epu32(i0, second), second, simd::sub(u, f), i0};
+    }
+#endif
     return {simd::min_nonnegative_i32(i0, max_index), simd::min_nonnegative_i32(i1, max_index),
             simd::sub(u, f), i0};
   } else {

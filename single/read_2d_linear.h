@@ -49,6 +49,14 @@ UNORM8_INLINE f32x4 wrap_row(std::uintptr_t plane, std::int64_t pitch, std::int3
                sampling::scaled_texel(sampling::plane_address(plane, pitch, x1, y), scale), wx);
 }
 
+// Whether plane_taps' usual case addresses from first_unclamped (then the other paths
+// alone need i0).
+#if UNORM8_HAS_SSE41 && defined(__x86_64__)
+inline constexpr bool kPairsFromUnclamped = true;
+#else
+inline constexpr bool kPairsFromUnclamped = false;
+#endif
+
 // The x and y taps of one bilinear sample, taken out of the tap vectors once.
 struct PlaneTaps {
   std::int32_t x0, x1, y0, y1;
@@ -181,14 +189,14 @@ UNORM8_INLINE bool wrap_path(const PlaneTaps& t) {
 template <AddressMode M, bool Normalized, bool kWrapRowsAsNeeded = false>
 UNORM8_INLINE f32x4 read_2d_linear(const ImageDescriptor* d, const ReadSlots& k, f32x4 coord,
                                    std::uintptr_t plane) {
-  const sampling::LinearTaps taps = sampling::linear_taps<M, Normalized>(
+  const sampling::LinearTaps taps = sampling::linear_taps<M, Normalized, kPairsFromUnclamped>(
       coord, simd::load_f32x4(d->size), simd::InMemory{d->maxIndex});
   const f32x4 scale = k.unorm_scale();
   const PlaneTaps t = plane_taps(taps);
   if (border_path<M>(taps, 0b11)) return simd::rotate_lanes_down(border_plane(d, plane, t, scale));
   if (wrap_path<M>(t))
     return simd::rotate_lanes_down(wrap_plane<!kWrapRowsAsNeeded>(d, plane, t, scale));
-  return simd::rotate_lanes_down(in_range_plane<M>(d, k, plane, t));
+  return simd::rotate_lanes_down_into(in_range_plane<M>(d, k, plane, t));
 }
 
 }  // namespace single
