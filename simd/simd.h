@@ -204,19 +204,23 @@ UNORM8_INLINE i32x4 rotate_lanes_down(i32x4 v) {
 UNORM8_INLINE f32x4 rotate_lanes_down(f32x4 v) {
   return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 3, 2, 1));
 }
-// The same into a register of its own, for results whose paths end in different
-// registers: under SSE4.1 by pshufd, which, unlike shufps, does not write its source,
-// so that no path copies its result to the shared return (under SSE3 measured slower).
-UNORM8_INLINE f32x4 rotate_lanes_down_into(f32x4 v) {
+// The lanes of v that kImm picks (as for _mm_shuffle_ps(v, v, kImm)), into a register
+// of its own: under SSE4.1 by pshufd, which, unlike shufps, does not write its source,
+// so that a vector used again after the shuffle, or a result whose paths end in
+// different registers, needs no copy (under SSE3 measured slower). Written out: the
+// compiler turns the integer shuffle of a float vector back into shufps.
+template <int kImm>
+UNORM8_INLINE f32x4 shuffle_into(f32x4 v) {
 #if UNORM8_HAS_AVX || !UNORM8_HAS_SSE41
-  return rotate_lanes_down(v);
+  return _mm_shuffle_ps(v, v, kImm);
 #else
-  // Written out: the compiler turns the integer shuffle of a float vector back into
-  // shufps.
   f32x4 result;
-  asm("pshufd $0x39, %1, %0" : "=x"(result) : "x"(v));
+  asm("pshufd %2, %1, %0" : "=x"(result) : "x"(v), "i"(kImm));
   return result;
 #endif
+}
+UNORM8_INLINE f32x4 rotate_lanes_down_into(f32x4 v) {
+  return shuffle_into<_MM_SHUFFLE(0, 3, 2, 1)>(v);
 }
 
 // --- returning to the host ------------------------------------------------------

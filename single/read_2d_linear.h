@@ -110,7 +110,7 @@ UNORM8_INLINE PlaneTaps plane_taps(const sampling::LinearTaps& t) {
           x0_pairs,
           y0_pairs,
           simd::broadcast<0>(t.w),
-          simd::broadcast<1>(t.w),
+          simd::shuffle_into<_MM_SHUFFLE(1, 1, 1, 1)>(t.w),
           sampling::pair_weight(t.w)};
 }
 
