@@ -144,8 +144,9 @@ UNORM8_INLINE void raw_texel_pair(const ReadSlots& k, std::uintptr_t address, i3
 #if UNORM8_HAS_SSE41
   (void)k;
   const i32x4 first = simd::load_texel_raw(address);
-  t0 = simd::or_from(first, simd::kPadLane);
   difference = simd::sub_i32(simd::load_texel_raw(address + 4), first);
+  // Forced after the difference, in first's own register (SSE4.1: no copy of it).
+  t0 = simd::or_from(first, simd::kPadLane);
 #else
   i32x4 t1;
   simd::widen_pixel_pair(simd::bit_or(simd::load_pixel_pair(address), k.byte_mask()), t0, t1);
