@@ -34,20 +34,23 @@
   UNORM8_ENTRY(float4, read_##image##_ff_##words, "read_" #image "_ff_" #words "_transposed", \
                (const ImageDescriptor* d, float4 coord)) {                                 \
     constexpr bool kVolume = sizeof(#image) == sizeof("3d") && #image[0] == '3';           \
+    constexpr bool kArray = sizeof(#image) == sizeof("2d_arr") && #image[0] == '2';        \
     return reinterpret_cast<float4>(                                                       \
-        simd::scratch_zeroed<single::last_scratch_register(kVolume, value)>(               \
+        simd::scratch_zeroed<single::last_scratch_register(kVolume, kArray, value)>(       \
             read<value>(d, sampling::ReadSlots(d), coord)));                               \
   }
 
 UNORM8_NAMESPACE_BEGIN
 namespace single {
 // The last vector register a linear read writes, as the compiler allocates them: the 3D
-// reads, and the repeat and border-colour reads (whose wrap and border paths hold more),
+// reads, the repeat and border-colour reads (whose wrap and border paths hold more) and
+// the 2D-array clamp-to-edge reads (the layer's size held beside the early usual case)
 // up to xmm7, the others up to xmm5. Each register zeroed that the read never writes
 // costs a slot of the reorder window; one written and not zeroed fails the hygiene test.
-constexpr int last_scratch_register(bool volume, SamplerBits sampler) {
+constexpr int last_scratch_register(bool volume, bool array, SamplerBits sampler) {
   const int mode = sampler & kAddressModeMask;
-  return volume || mode == kClampRepeat || mode == kClamp ? 7 : 5;
+  return volume || mode == kClampRepeat || mode == kClamp || (array && mode == kClampEdge) ? 7
+                                                                                           : 5;
 }
 }  // namespace single
 UNORM8_NAMESPACE_END

@@ -117,6 +117,47 @@ UNORM8_INLINE PlaneTaps plane_taps(const sampling::LinearTaps& t) {
 // The plane of one sample on each path, in memory lane order (not yet rotated to
 // R, G, B, A). `plane`: address of the plane's pixel (0, 0).
 
+// Two taps on both axes: the raw pair blends of the rows at `top` and `bottom`, blended
+// scaled.
+UNORM8_INLINE f32x4 pairs_plane(const ReadSlots& k, std::uintptr_t top, std::uintptr_t bottom,
+                                f32x4 wx_pair, f32x4 wy) {
+  return blend(sampling::raw_blend_pair(k, top, wx_pair),
+               sampling::raw_blend_pair(k, bottom, wx_pair), wy);
+}
+
+// clamp_edge's usual case, two taps i and i + 1 on both axes, taken from the coordinate
+// clamped below only (unnormalized max(s, 0), normalized S * max(s, 0)), so that the
+// upper bound of the pre-clamp is off the path to the loads. (The lower bound keeps the
+// truncated tap from -1, whose second tap 0 would pass the test where M is 0.) Where the
+// upper-clamped second taps are the first plus one, 0 <= i < M and u lies in (i, i + 1)
+// on both axes: the coordinate lies below the upper bound (S, or 1 normalized), which
+// therefore changes nothing, and the taps and weights are those of the full rule.
+// Elsewhere false, and the general way decides (also for NaN, which the full rule takes
+// to S: here it gives u = -0.5, which fails).
+#if UNORM8_HAS_SSE41 && defined(__x86_64__)
+template <bool Normalized>
+UNORM8_INLINE bool edge_pairs_early(const ImageDescriptor* d, const ReadSlots& k, f32x4 coord,
+                                    std::uintptr_t plane, f32x4& result) {
+  const f32x4 lower = simd::max_f32(coord, simd::zero_f32());
+  const f32x4 n = Normalized ? simd::mul_from(lower, d->size) : lower;
+  const f32x4 u = simd::add(n, simd::splat_f32(-0.5f));
+  const i32x4 first = simd::trunc_i32(u);
+  const f32x4 f = simd::to_f32(first);
+  const i32x4 second = simd::min_nonnegative_i32(simd::sub_i32(first, simd::cmplt_f32(f, u)),
+                                                 simd::InMemory{d->maxIndex});
+  const std::uint64_t steps =
+      static_cast<std::uint64_t>(_mm_cvtsi128_si64(simd::sub_i32(second, first)));
+  if (steps != 0x0000000100000001u) return false;
+  const f32x4 w = simd::sub(u, f);
+  std::int32_t x0, y0;
+  simd::lanes01(first, x0, y0);
+  const std::uintptr_t top = sampling::plane_address(plane, d->rowPitch, x0, y0);
+  result = pairs_plane(k, top, top + static_cast<std::uintptr_t>(d->rowPitch),
+                       sampling::pair_weight(w), simd::shuffle_into<_MM_SHUFFLE(1, 1, 1, 1)>(w));
+  return true;
+}
+#endif
+
 // In-range path: raw blends along x, the rows blended scaled along y.
 template <AddressMode M>
 UNORM8_INLINE f32x4 in_range_plane(const ImageDescriptor* d, const ReadSlots& k,
@@ -135,8 +176,7 @@ UNORM8_INLINE f32x4 in_range_plane(const ImageDescriptor* d, const ReadSlots& k,
   // Two taps on both axes, the usual case, tested first and by itself.
   if (t.both_pairs) [[likely]] {
     rows(t.x0_pairs, t.y0_pairs, top_address, bottom_address);
-    return blend(sampling::raw_blend_pair(k, top_address, t.wx_pair),
-                 sampling::raw_blend_pair(k, bottom_address, t.wx_pair), t.wy);
+    return pairs_plane(k, top_address, bottom_address, t.wx_pair, t.wy);
   }
   rows(t.x0, t.y0, top_address, bottom_address);
   const f32x4 top = in_range_row(k, top_address, t.x_pair, t.wx_pair);
@@ -189,6 +229,13 @@ UNORM8_INLINE bool wrap_path(const PlaneTaps& t) {
 template <AddressMode M, bool Normalized, bool kWrapRowsAsNeeded = false>
 UNORM8_INLINE f32x4 read_2d_linear(const ImageDescriptor* d, const ReadSlots& k, f32x4 coord,
                                    std::uintptr_t plane) {
+#if UNORM8_HAS_SSE41 && defined(__x86_64__)
+  if constexpr (M == kClampEdge) {
+    f32x4 usual;
+    if (edge_pairs_early<Normalized>(d, k, coord, plane, usual)) [[likely]]
+      return simd::rotate_lanes_down_into(usual);
+  }
+#endif
   const sampling::LinearTaps taps = sampling::linear_taps<M, Normalized, kPairsFromUnclamped>(
       coord, simd::load_f32x4(d->size), simd::InMemory{d->maxIndex});
   const f32x4 scale = k.unorm_scale();
