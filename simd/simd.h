@@ -222,6 +222,18 @@ UNORM8_INLINE f32x4 shuffle_into(f32x4 v) {
 UNORM8_INLINE f32x4 rotate_lanes_down_into(f32x4 v) {
   return shuffle_into<_MM_SHUFFLE(0, 3, 2, 1)>(v);
 }
+// The same, written out under AVX as well, for a path that ends in its own return: the
+// compiler otherwise jumps from it to the same rotation and blend at the end of the
+// other paths.
+UNORM8_INLINE f32x4 rotate_lanes_down_own(f32x4 v) {
+#if UNORM8_HAS_AVX
+  f32x4 result;
+  asm("vpermilps $0x39, %1, %0" : "=x"(result) : "x"(v));
+  return result;
+#else
+  return rotate_lanes_down_into(v);
+#endif
+}
 
 // --- returning to the host ------------------------------------------------------
 // v, returned with xmm1 to xmm`kLast` zeroed under AVX (kLast 5 or 7), unchanged

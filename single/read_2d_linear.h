@@ -233,7 +233,7 @@ UNORM8_INLINE f32x4 read_2d_linear(const ImageDescriptor* d, const ReadSlots& k,
   if constexpr (M == kClampEdge) {
     f32x4 usual;
     if (edge_pairs_early<Normalized>(d, k, coord, plane, usual)) [[likely]]
-      return simd::rotate_lanes_down_into(usual);
+      return simd::rotate_lanes_down_own(usual);
   }
 #endif
   const sampling::LinearTaps taps = sampling::linear_taps<M, Normalized, kPairsFromUnclamped>(
