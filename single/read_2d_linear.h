@@ -159,7 +159,7 @@ UNORM8_INLINE bool edge_pairs_early(const ImageDescriptor* d, const ReadSlots& k
 #endif
 
 // In-range path: raw blends along x, the rows blended scaled along y.
-template <AddressMode M>
+template <AddressMode M, bool kPairsTaken = false>
 UNORM8_INLINE f32x4 in_range_plane(const ImageDescriptor* d, const ReadSlots& k,
                                    std::uintptr_t plane, const PlaneTaps& t) {
   const std::int64_t pitch = d->rowPitch;
@@ -173,8 +173,9 @@ UNORM8_INLINE f32x4 in_range_plane(const ImageDescriptor* d, const ReadSlots& k,
                                : top + static_cast<std::uintptr_t>(pitch);
   };
   std::uintptr_t top_address, bottom_address;
-  // Two taps on both axes, the usual case, tested first and by itself.
-  if (t.both_pairs) [[likely]] {
+  // Two taps on both axes, the usual case, tested first and by itself, unless the caller
+  // has taken it already (kPairsTaken; the lines below give such a sample the same bits).
+  if (!kPairsTaken && t.both_pairs) [[likely]] {
     rows(t.x0_pairs, t.y0_pairs, top_address, bottom_address);
     return pairs_plane(k, top_address, bottom_address, t.wx_pair, t.wy);
   }
@@ -243,7 +244,8 @@ UNORM8_INLINE f32x4 read_2d_linear(const ImageDescriptor* d, const ReadSlots& k,
   if (border_path<M>(taps, 0b11)) return simd::rotate_lanes_down(border_plane(d, plane, t, scale));
   if (wrap_path<M>(t))
     return simd::rotate_lanes_down(wrap_plane<!kWrapRowsAsNeeded>(d, plane, t, scale));
-  return simd::rotate_lanes_down_into(in_range_plane<M>(d, k, plane, t));
+  constexpr bool kPairsTaken = M == kClampEdge && kPairsFromUnclamped;  // by edge_pairs_early
+  return simd::rotate_lanes_down_into(in_range_plane<M, kPairsTaken>(d, k, plane, t));
 }
 
 }  // namespace single
