@@ -136,6 +136,13 @@ UNORM8_INLINE f32x16 gather_with_skips(const ImageDescriptor* d, const ReadSlots
       .template gather_path<Masked>();
 }
 
+// 2k in lane k.
+alignas(16) inline constexpr std::int32_t kTwiceLane[4] = {0, 2, 4, 6};
+// 4k in lane k.
+alignas(16) inline constexpr std::int32_t kFourTimesLane[4] = {0, 4, 8, 12};
+// nk in lane k, for n = 0, 1, 2.
+alignas(16) inline constexpr std::int32_t kLaneTimes[3][4] = {{0, 0, 0, 0}, {0, 1, 2, 3}, {0, 2, 4, 6}};
+
 template <class Layout, AddressMode M, bool Normalized>
 UNORM8_INLINE f32x16 read4_linear(const ImageDescriptor* d, const ReadSlots& k, f32x4 x,
                                   f32x4 y) {
@@ -152,6 +159,61 @@ UNORM8_INLINE f32x16 read4_linear(const ImageDescriptor* d, const ReadSlots& k, 
     if (simd::sign_bits(any) != 0) return gather_path.template operator()<true>();
   }
 
+  const auto row_wise = [&]<bool StrideTwo>(bool one_row, bool one_column) UNORM8_LAMBDA_INLINE {
+    return Fetch<Layout>{d, k, t, one_column, one_row, scale_group(k)}
+        .template row_wise_path<StrideTwo>(
+            row_address_of_taps(d, simd::lane<0>(t.x.i0), simd::lane<0>(t.y.i0)),
+            second_row_step<M>(d, t));
+  };
+  if constexpr (M != kClampRepeat) {
+    // Here every lane's second tap is its first or the first plus one (the border mode:
+    // once no tap is outside), so that a lane's pair of taps is told by its sum
+    // 2 i0 + (i1 - i0), and its parity tells one tap from two: the rows are shared
+    // where every lane's sum is lane 0's, the columns contiguous where lane k's is lane
+    // 0's plus 2k, and run on by two with two columns each where it is lane 0's plus 4k
+    // and lane 0's is odd. The same answers as the taps compared one by one as long as
+    // the sums, less 2k or 4k, span less than 2^32: the rows' (both taps in [0, M])
+    // always, the columns' wherever lane 0's first column lies below 2^30 (otherwise
+    // the columns are compared one by one). Each sum is taken into the second taps' own
+    // registers, and the paths that need those taps take them back from the sums.
+    const std::uint64_t x0 = static_cast<std::uint32_t>(simd::lane<0>(t.x.i0));
+    const i32x4 row_sums = simd::add_i32(t.y.i0, t.y.i1);
+    const i32x4 column_sums = simd::add_i32(t.x.i0, t.x.i1);
+    const auto two_taps = [](i32x4 sums) UNORM8_LAMBDA_INLINE {
+      return (simd::lane<0>(sums) & 1) != 0;
+    };
+    const auto taps_back = [&]() UNORM8_LAMBDA_INLINE {
+      Taps g = t;
+      g.x.i1 = simd::sub_i32(simd::opaque(column_sums), t.x.i0);
+      g.y.i1 = simd::sub_i32(simd::opaque(row_sums), t.y.i0);
+      return g;
+    };
+    const bool by_sums = __builtin_expect(x0 < (1u << 30), 1);
+    // Columns run on by `step` from lane 0's (lane_step: step k in lane k).
+    const auto columns_run = [&](int step, const std::int32_t* lane_step) UNORM8_LAMBDA_INLINE {
+      if (by_sums) {
+        return simd::bit_xor(simd::add_i32(simd::broadcast_i32<0>(column_sums),
+                                           simd::load_i32x4(lane_step)),
+                             column_sums);
+      }
+      const i32x4 lane = simd::load_i32x4(kLaneTimes[step]);
+      const auto run_from_lane0 = [&](i32x4 v) UNORM8_LAMBDA_INLINE {
+        return simd::add_i32(simd::broadcast_i32<0>(v), lane);
+      };
+      const sampling::LinearTaps x = taps_back().x;
+      return simd::bit_or(simd::bit_xor(run_from_lane0(x.i0), x.i0),
+                          simd::bit_xor(run_from_lane0(x.i1), x.i1));
+    };
+    const i32x4 rows = simd::bit_xor(simd::broadcast_i32<0>(row_sums), row_sums);
+    if (simd::all_zero(simd::bit_or(rows, columns_run(1, kTwiceLane)))) {
+      return row_wise.template operator()<false>(!two_taps(row_sums), !two_taps(column_sums));
+    }
+    if (simd::all_zero(rows) && two_taps(column_sums) &&
+        simd::all_zero(columns_run(2, kFourTimesLane))) {
+      return row_wise.template operator()<true>(!two_taps(row_sums), false);
+    }
+    return gather_with_skips<Layout, false>(d, k, taps_back());
+  }
   // Shared-row test (every lane on lane 0's rows) and contiguity test (lane k's columns
   // are lane 0's plus k), each as what lane 0 gives each lane against the lane's own
   // taps, every bit of which matches where the test passes: their union decides the
@@ -165,19 +227,15 @@ UNORM8_INLINE f32x16 read4_linear(const ImageDescriptor* d, const ReadSlots& k, 
   const auto run_from_lane0 = [&](i32x4 v) UNORM8_LAMBDA_INLINE {
     return simd::add_i32(simd::broadcast_i32<0>(v), lane);
   };
+  const bool one_row = simd::lane<0>(t.y.i0) == simd::lane<0>(t.y.i1);
   const i32x4 rows = simd::bit_or(simd::bit_xor(simd::broadcast_i32<0>(t.y.i0), t.y.i0),
                                   simd::bit_xor(simd::broadcast_i32<0>(t.y.i1), t.y.i1));
   const i32x4 columns = simd::bit_or(simd::bit_xor(run_from_lane0(t.x.i0), t.x.i0),
                                      simd::bit_xor(run_from_lane0(t.x.i1), t.x.i1));
-  const auto row_wise = [&]<bool StrideTwo>() UNORM8_LAMBDA_INLINE {
-    const std::int32_t x0 = simd::lane<0>(t.x.i0), y0 = simd::lane<0>(t.y.i0);
-    const bool one_row = y0 == simd::lane<0>(t.y.i1);
-    const bool one_column = !StrideTwo && x0 == simd::lane<0>(t.x.i1);
-    return Fetch<Layout>{d, k, t, one_column, one_row, scale_group(k)}
-        .template row_wise_path<StrideTwo>(row_address_of_taps(d, x0, y0),
-                                           second_row_step<M>(d, t));
-  };
-  if (simd::all_zero(simd::bit_or(rows, columns))) return row_wise.template operator()<false>();
+  if (simd::all_zero(simd::bit_or(rows, columns))) {
+    return row_wise.template operator()<false>(
+        one_row, simd::lane<0>(t.x.i0) == simd::lane<0>(t.x.i1));
+  }
   if (simd::all_zero(rows)) {
     // Stride-two test: every lane's second column is its first plus one, and lane k's
     // first column is lane 0's plus 2k (its second columns then run on by two as well).
@@ -186,7 +244,7 @@ UNORM8_INLINE f32x16 read4_linear(const ImageDescriptor* d, const ReadSlots& k, 
     const i32x4 c = simd::sub_i32(t.x.i0, lane);
     const i32x4 pair = simd::cmpeq_i32(t.x.i1, simd::add_i32(t.x.i0, simd::splat_i32(1)));
     if (simd::all_lanes(simd::bit_and(simd::cmpeq_i32(c, run_from_lane0(c)), pair)))
-      return row_wise.template operator()<true>();
+      return row_wise.template operator()<true>(one_row, false);
   }
   return gather_path.template operator()<false>();
 }

@@ -684,6 +684,15 @@ UNORM8_INLINE void keep_in_memory(T& object) {
   asm volatile("" : "+m"(object));
 }
 
+// v as it is, a value the compiler cannot see through: for a value rebuilt from
+// another (x from x + y, say) on a path of its own, so that the compiler does not
+// fold it back into the original and keep that live beside the other. No instruction
+// is emitted.
+UNORM8_INLINE i32x4 opaque(i32x4 v) {
+  asm("" : "+x"(v));
+  return v;
+}
+
 // The offset of lane k as an address-sized integer.
 template <int k>
 UNORM8_INLINE std::uintptr_t offset_lane(LaneOffsets o) {

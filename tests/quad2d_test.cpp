@@ -662,6 +662,43 @@ bool same_octet(const std::vector<std::uint32_t>& want, const void* got) {
   return true;
 }
 
+// A row of 2^31 texels (8 GiB of zero pages, but for the texels read), presented over
+// the same bytes as two rows of 2^30: lane 0 clamped onto the last column (SSE3: onto
+// column 0, where u = 2^31 truncates to INT32_MIN) and lanes 1-3 on columns 0, 1 and 2,
+// every lane with one tap. Taken as pairs of taps summed, lane 0's 2 * (2^31 - 1) wraps
+// to lane 1's less 2, which would pass as a contiguous run from the last column, 20
+// bytes of it past the image's end; each lane reads its own texel.
+TEST_P(Quad2D, WidestRowKeepsItsLanesApart) {
+  const Variant& v = GetParam();
+  U8T_REQUIRE_VARIANT(v);
+  if (sizeof(void*) == 4) GTEST_SKIP() << "an 8 GiB image does not fit the 32-bit address space";
+  const int half = 1 << 30;
+  GuardedImage image({half, 2, 1}, GuardAt::kEnd, Fill::kZeroPages);
+  image.fill_encoded_columns(0, 3);
+  image.fill_encoded_columns(half - 1, half);
+  ImageDescriptor d = describe(image, ImageKind::k2D);
+  const float s = 2147483648.0f;
+  d.maxIndex[0] = 2147483647;
+  d.size[0] = s;
+  d.maxIndex[1] = 0;
+  d.size[1] = 1.0f;
+  const Lanes4 want[4] = {v.isa == Isa::kSSE3 ? texel_colour(image, 0, 0)
+                                              : texel_colour(image, half - 1, 1),
+                          texel_colour(image, 0, 0),
+                          texel_colour(image, 1, 0), texel_colour(image, 2, 0)};
+  for (SamplerBits sampler : {0x12, 0x1A, 0x1C}) {
+    const float n = is_normalized(sampler) ? 1.0f / s : 1.0f;
+    const float x[4] = {s * n, 0.5f * n, 1.5f * n, 2.5f * n}, y[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+    for (Layout l : kLayouts) {
+      const Lanes16 got = read4(v, l, sampler, d, x, y);
+      for (int k = 0; k < 4; ++k)
+        for (int ch = 0; ch < 4; ++ch)
+          EXPECT_EQ(channel(got, l, k, ch), want[k].bits[ch])
+              << v.name << " " << show_call(sampler, l, x, y) << " pixel " << k;
+    }
+  }
+}
+
 // The read of lanes 0-3 followed by the read of lanes 4-7, bit for bit, in the octet's
 // layout; exactly the 128 bytes of the buffer written (aligned to 32 bytes, or under
 // SSE to 16 only), and the buffer's address returned (both seen in the 64-bit build,
