@@ -136,12 +136,9 @@ UNORM8_INLINE f32x16 gather_with_skips(const ImageDescriptor* d, const ReadSlots
       .template gather_path<Masked>();
 }
 
-// 2k in lane k.
-alignas(16) inline constexpr std::int32_t kTwiceLane[4] = {0, 2, 4, 6};
-// 4k in lane k.
-alignas(16) inline constexpr std::int32_t kFourTimesLane[4] = {0, 4, 8, 12};
-// nk in lane k, for n = 0, 1, 2.
-alignas(16) inline constexpr std::int32_t kLaneTimes[3][4] = {{0, 0, 0, 0}, {0, 1, 2, 3}, {0, 2, 4, 6}};
+// n times k in lane k.
+template <int n>
+alignas(16) inline constexpr std::int32_t kLaneTimes[4] = {0, n, 2 * n, 3 * n};
 
 template <class Layout, AddressMode M, bool Normalized>
 UNORM8_INLINE f32x16 read4_linear(const ImageDescriptor* d, const ReadSlots& k, f32x4 x,
@@ -176,7 +173,6 @@ UNORM8_INLINE f32x16 read4_linear(const ImageDescriptor* d, const ReadSlots& k, 
     // always, the columns' wherever lane 0's first column lies below 2^30 (otherwise
     // the columns are compared one by one). Each sum is taken into the second taps' own
     // registers, and the paths that need those taps take them back from the sums.
-    const std::uint64_t x0 = static_cast<std::uint32_t>(simd::lane<0>(t.x.i0));
     const i32x4 row_sums = simd::add_i32(t.y.i0, t.y.i1);
     const i32x4 column_sums = simd::add_i32(t.x.i0, t.x.i1);
     const auto two_taps = [](i32x4 sums) UNORM8_LAMBDA_INLINE {
@@ -188,15 +184,16 @@ UNORM8_INLINE f32x16 read4_linear(const ImageDescriptor* d, const ReadSlots& k, 
       g.y.i1 = simd::sub_i32(simd::opaque(row_sums), t.y.i0);
       return g;
     };
-    const bool by_sums = __builtin_expect(x0 < (1u << 30), 1);
-    // Columns run on by `step` from lane 0's (lane_step: step k in lane k).
-    const auto columns_run = [&](int step, const std::int32_t* lane_step) UNORM8_LAMBDA_INLINE {
+    const bool by_sums =
+        __builtin_expect(static_cast<std::uint32_t>(simd::lane<0>(t.x.i0)) < (1u << 30), 1);
+    // Where the columns do not run on by kStep from lane 0's: nonzero in some lane.
+    const auto columns_off_run = [&]<int kStep>() UNORM8_LAMBDA_INLINE {
       if (by_sums) {
         return simd::bit_xor(simd::add_i32(simd::broadcast_i32<0>(column_sums),
-                                           simd::load_i32x4(lane_step)),
+                                           simd::load_i32x4(kLaneTimes<2 * kStep>)),
                              column_sums);
       }
-      const i32x4 lane = simd::load_i32x4(kLaneTimes[step]);
+      const i32x4 lane = simd::load_i32x4(kLaneTimes<kStep>);
       const auto run_from_lane0 = [&](i32x4 v) UNORM8_LAMBDA_INLINE {
         return simd::add_i32(simd::broadcast_i32<0>(v), lane);
       };
@@ -205,11 +202,11 @@ UNORM8_INLINE f32x16 read4_linear(const ImageDescriptor* d, const ReadSlots& k, 
                           simd::bit_xor(run_from_lane0(x.i1), x.i1));
     };
     const i32x4 rows = simd::bit_xor(simd::broadcast_i32<0>(row_sums), row_sums);
-    if (simd::all_zero(simd::bit_or(rows, columns_run(1, kTwiceLane)))) {
+    if (simd::all_zero(simd::bit_or(rows, columns_off_run.template operator()<1>()))) {
       return row_wise.template operator()<false>(!two_taps(row_sums), !two_taps(column_sums));
     }
     if (simd::all_zero(rows) && two_taps(column_sums) &&
-        simd::all_zero(columns_run(2, kFourTimesLane))) {
+        simd::all_zero(columns_off_run.template operator()<2>())) {
       return row_wise.template operator()<true>(!two_taps(row_sums), false);
     }
     return gather_with_skips<Layout, false>(d, k, taps_back());

@@ -67,8 +67,11 @@ void GuardedImage::set_texel(int x, int y, int z, Texel t) {
 }
 
 Texel GuardedImage::encoded(int x, int y, int z) {
-  const auto byte = [](int v) { return static_cast<std::uint8_t>(v & 0xff); };
-  return Texel{byte((x * 3 + y * 5 + z * 7) & 0x7f), byte(x), byte(y), byte(z)};
+  const auto byte = [](unsigned v) { return static_cast<std::uint8_t>(v & 0xff); };
+  // Unsigned: the columns of the widest test images reach 2^30.
+  const unsigned ux = static_cast<unsigned>(x), uy = static_cast<unsigned>(y),
+                 uz = static_cast<unsigned>(z);
+  return Texel{byte((ux * 3 + uy * 5 + uz * 7) & 0x7f), byte(ux), byte(uy), byte(uz)};
 }
 
 void GuardedImage::fill_encoded() {
