@@ -140,6 +140,18 @@ UNORM8_INLINE f32x16 gather_with_skips(const ImageDescriptor* d, const ReadSlots
 template <int n>
 alignas(16) inline constexpr std::int32_t kLaneTimes[4] = {0, n, 2 * n, 3 * n};
 
+// Zero in every lane exactly where lane k's two taps are lane 0's plus lane k of
+// `step`: what lane 0 gives each lane against the lane's own taps, every bit of which
+// matches where the taps do. (Each comparison is taken into the broadcast, which
+// nothing else needs: no register copies where an operation overwrites its first
+// operand.)
+UNORM8_INLINE i32x4 off_run(const sampling::LinearTaps& a, i32x4 step) {
+  const auto from_lane0 = [&](i32x4 v) UNORM8_LAMBDA_INLINE {
+    return simd::add_i32(simd::broadcast_i32<0>(v), step);
+  };
+  return simd::bit_or(simd::bit_xor(from_lane0(a.i0), a.i0), simd::bit_xor(from_lane0(a.i1), a.i1));
+}
+
 template <class Layout, AddressMode M, bool Normalized>
 UNORM8_INLINE f32x16 read4_linear(const ImageDescriptor* d, const ReadSlots& k, f32x4 x,
                                   f32x4 y) {
@@ -193,13 +205,7 @@ UNORM8_INLINE f32x16 read4_linear(const ImageDescriptor* d, const ReadSlots& k, 
                                            simd::load_i32x4(kLaneTimes<2 * kStep>)),
                              column_sums);
       }
-      const i32x4 lane = simd::load_i32x4(kLaneTimes<kStep>);
-      const auto run_from_lane0 = [&](i32x4 v) UNORM8_LAMBDA_INLINE {
-        return simd::add_i32(simd::broadcast_i32<0>(v), lane);
-      };
-      const sampling::LinearTaps x = taps_back().x;
-      return simd::bit_or(simd::bit_xor(run_from_lane0(x.i0), x.i0),
-                          simd::bit_xor(run_from_lane0(x.i1), x.i1));
+      return off_run(taps_back().x, simd::load_i32x4(kLaneTimes<kStep>));
     };
     const i32x4 rows = simd::bit_xor(simd::broadcast_i32<0>(row_sums), row_sums);
     if (simd::all_zero(simd::bit_or(rows, columns_off_run.template operator()<1>()))) {
@@ -212,23 +218,18 @@ UNORM8_INLINE f32x16 read4_linear(const ImageDescriptor* d, const ReadSlots& k, 
     return gather_with_skips<Layout, false>(d, k, taps_back());
   }
   // Shared-row test (every lane on lane 0's rows) and contiguity test (lane k's columns
-  // are lane 0's plus k), each as what lane 0 gives each lane against the lane's own
-  // taps, every bit of which matches where the test passes: their union decides the
-  // contiguous-row path in one test, the rows alone lead to the stride-two test. (Each
-  // comparison is taken into the broadcast, which nothing else needs: no register
-  // copies where an operation overwrites its first operand.) On the row-wise paths the
-  // skips need lane 0 only: with shared rows every lane has one row exactly when lane 0
-  // has, with contiguous columns every lane has one column exactly when lane 0 has (and
-  // the stride-two path has two columns in every lane).
+  // are lane 0's plus k), the taps compared one by one: their union decides the
+  // contiguous-row path in one test, the rows alone lead to the stride-two test. On the
+  // row-wise paths the skips need lane 0 only: with shared rows every lane has one row
+  // exactly when lane 0 has, with contiguous columns every lane has one column exactly
+  // when lane 0 has (and the stride-two path has two columns in every lane).
   const i32x4 lane = k.lane_index();
   const auto run_from_lane0 = [&](i32x4 v) UNORM8_LAMBDA_INLINE {
     return simd::add_i32(simd::broadcast_i32<0>(v), lane);
   };
   const bool one_row = simd::lane<0>(t.y.i0) == simd::lane<0>(t.y.i1);
-  const i32x4 rows = simd::bit_or(simd::bit_xor(simd::broadcast_i32<0>(t.y.i0), t.y.i0),
-                                  simd::bit_xor(simd::broadcast_i32<0>(t.y.i1), t.y.i1));
-  const i32x4 columns = simd::bit_or(simd::bit_xor(run_from_lane0(t.x.i0), t.x.i0),
-                                     simd::bit_xor(run_from_lane0(t.x.i1), t.x.i1));
+  const i32x4 rows = off_run(t.y, simd::zero_i32());
+  const i32x4 columns = off_run(t.x, lane);
   if (simd::all_zero(simd::bit_or(rows, columns))) {
     return row_wise.template operator()<false>(
         one_row, simd::lane<0>(t.x.i0) == simd::lane<0>(t.x.i1));
