@@ -23,16 +23,19 @@ UNORM8_INLINE f32x4 to_texel_space(f32x4 s, f32x4 size) {
   }
 }
 
-// The clamp_edge pre-clamp, n in [0, S] for every input: normalized S * max(min(s, 1), 0)
-// (the clamp before the multiplication), unnormalized max(min(s, S), 0). NaN and +inf
-// give S, -inf gives 0.
+// The clamp_edge pre-clamp, n in [0, S] for every input: normalized S * min(max(0, s), 1)
+// (the clamp before the multiplication), unnormalized min(max(0, s), S). NaN and +inf
+// give S, -inf gives 0: the maximum passes NaN on (each takes its second operand where
+// one is NaN), the minimum then gives its bound. The lower bound first, which waits for
+// no load, so that only the minimum waits for S or 1.0; -0 stays -0 (the other order
+// gives +0), which no index, weight or product tells apart.
 template <bool Normalized>
 UNORM8_INLINE f32x4 edge_preclamp(f32x4 s, f32x4 size) {
   const f32x4 zero = simd::zero_f32();
   if constexpr (Normalized) {
-    return simd::mul(size, simd::max_f32(simd::min_f32(s, simd::splat_f32(1.0f)), zero));
+    return simd::mul(size, simd::min_f32(simd::max_f32(zero, s), simd::splat_f32(1.0f)));
   } else {
-    return simd::max_f32(simd::min_f32(s, size), zero);
+    return simd::min_f32(simd::max_f32(zero, s), size);
   }
 }
 
