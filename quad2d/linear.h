@@ -35,6 +35,21 @@ UNORM8_INLINE Taps taps_2d(f32x4 size, i32x4 max_index, f32x4 x, f32x4 y) {
           sampling::linear_taps<M, Normalized>(y, simd::broadcast<1>(size),
                                                simd::broadcast_i32<1>(max_index))};
 }
+// The same from the descriptor: under AVX each lane of `maxIndex` spread by a shuffle
+// that reads it from there, one load fewer (harness 1 %; under SSE4.1 it measured no
+// faster, and SSE3 keeps the same form).
+template <AddressMode M, bool Normalized>
+UNORM8_INLINE Taps taps_2d(const ImageDescriptor* d, f32x4 x, f32x4 y) {
+#if UNORM8_HAS_AVX
+  const f32x4 size = simd::load_f32x4(d->size);
+  return {sampling::linear_taps<M, Normalized>(x, simd::broadcast<0>(size),
+                                               simd::broadcast_i32_from<0>(d->maxIndex)),
+          sampling::linear_taps<M, Normalized>(y, simd::broadcast<1>(size),
+                                               simd::broadcast_i32_from<1>(d->maxIndex))};
+#else
+  return taps_2d<M, Normalized>(simd::load_f32x4(d->size), simd::load_i32x4(d->maxIndex), x, y);
+#endif
+}
 
 // The second row of the row-wise paths lies one pitch below the first, except under
 // repeat when the shared row pair wrapped to (last row, row 0): then the step back to
@@ -155,8 +170,7 @@ UNORM8_INLINE i32x4 off_run(const sampling::LinearTaps& a, i32x4 step) {
 template <class Layout, AddressMode M, bool Normalized>
 UNORM8_INLINE f32x16 read4_linear(const ImageDescriptor* d, const ReadSlots& k, f32x4 x,
                                   f32x4 y) {
-  const Taps t = taps_2d<M, Normalized>(simd::load_f32x4(d->size), simd::load_i32x4(d->maxIndex),
-                                        x, y);
+  const Taps t = taps_2d<M, Normalized>(d, x, y);
   const auto gather_path = [&]<bool Masked>() UNORM8_LAMBDA_INLINE {
     return gather_with_skips<Layout, Masked>(d, k, t);
   };

@@ -328,6 +328,18 @@ UNORM8_INLINE f32x4 broadcast(f32x4 v) {
   return _mm_shuffle_ps(v, v, _MM_SHUFFLE(k, k, k, k));
 }
 
+#if UNORM8_HAS_AVX
+// Lane k of the 16 aligned bytes at p in every lane, by one shuffle that reads them
+// itself (written out, as the compiler loads a vector used twice into a register first
+// and shuffles it there).
+template <int k>
+UNORM8_INLINE i32x4 broadcast_i32_from(const void* p) {
+  i32x4 r;
+  asm("vpshufd %2, %1, %0" : "=x"(r) : "m"(*static_cast<const i32x4*>(p)), "i"(k * 0x55));
+  return r;
+}
+#endif
+
 // Toward zero to int32; NaN, the infinities and values outside [-2^31, 2^31) give
 // INT32_MIN (the conversion's masked response).
 UNORM8_INLINE i32x4 trunc_i32(f32x4 v) { return _mm_cvttps_epi32(v); }
