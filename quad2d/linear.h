@@ -231,32 +231,25 @@ UNORM8_INLINE f32x16 read4_linear(const ImageDescriptor* d, const ReadSlots& k, 
     }
     return gather_with_skips<Layout, false>(d, k, taps_back());
   }
-  // Shared-row test (every lane on lane 0's rows) and contiguity test (lane k's columns
-  // are lane 0's plus k), the taps compared one by one: their union decides the
-  // contiguous-row path in one test, the rows alone lead to the stride-two test. On the
-  // row-wise paths the skips need lane 0 only: with shared rows every lane has one row
-  // exactly when lane 0 has, with contiguous columns every lane has one column exactly
-  // when lane 0 has (and the stride-two path has two columns in every lane).
-  const i32x4 lane = k.lane_index();
-  const auto run_from_lane0 = [&](i32x4 v) UNORM8_LAMBDA_INLINE {
-    return simd::add_i32(simd::broadcast_i32<0>(v), lane);
-  };
+  // Repeat, whose second tap wraps from M to 0: shared-row test (every lane on lane 0's
+  // rows) and contiguity test (lane k's columns are lane 0's plus k), the taps compared
+  // one by one; their union decides the contiguous-row path in one test, the rows alone
+  // lead to the stride-two test. On the row-wise paths the skips need lane 0 only: with
+  // shared rows every lane has one row exactly when lane 0 has, with contiguous columns
+  // every lane has one column exactly when lane 0 has (and the stride-two path has two
+  // columns in every lane).
+  const std::int32_t x0 = simd::lane<0>(t.x.i0), x1 = simd::lane<0>(t.x.i1);
   const bool one_row = simd::lane<0>(t.y.i0) == simd::lane<0>(t.y.i1);
   const i32x4 rows = off_run(t.y, simd::zero_i32());
-  const i32x4 columns = off_run(t.x, lane);
-  if (simd::all_zero(simd::bit_or(rows, columns))) {
-    return row_wise.template operator()<false>(
-        one_row, simd::lane<0>(t.x.i0) == simd::lane<0>(t.x.i1));
+  if (simd::all_zero(simd::bit_or(rows, off_run(t.x, k.lane_index())))) {
+    return row_wise.template operator()<false>(one_row, x0 == x1);
   }
-  if (simd::all_zero(rows)) {
-    // Stride-two test: every lane's second column is its first plus one, and lane k's
-    // first column is lane 0's plus 2k (its second columns then run on by two as well).
-    // Taken on the columns less k (lane k's is then lane 0's plus k), so that it shares
-    // no value with the tests above.
-    const i32x4 c = simd::sub_i32(t.x.i0, lane);
-    const i32x4 pair = simd::cmpeq_i32(t.x.i1, simd::add_i32(t.x.i0, simd::splat_i32(1)));
-    if (simd::all_lanes(simd::bit_and(simd::cmpeq_i32(c, run_from_lane0(c)), pair)))
-      return row_wise.template operator()<true>(one_row, false);
+  // Stride-two test: lane 0's second column is its first plus one, and both columns of
+  // lane k are lane 0's plus 2k (so every lane's second column is its first plus one).
+  if (simd::all_zero(rows) &&
+      static_cast<std::uint32_t>(x1) == static_cast<std::uint32_t>(x0) + 1u &&
+      simd::all_zero(off_run(t.x, simd::load_i32x4(kLaneTimes<2>)))) {
+    return row_wise.template operator()<true>(one_row, false);
   }
   return gather_path.template operator()<false>();
 }
