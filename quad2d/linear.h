@@ -167,6 +167,29 @@ UNORM8_INLINE i32x4 off_run(const sampling::LinearTaps& a, i32x4 step) {
   return simd::bit_or(simd::bit_xor(from_lane0(a.i0), a.i0), simd::bit_xor(from_lane0(a.i1), a.i1));
 }
 
+// Nonzero in some lane unless every lane's sum is lane 0's (plus lane k of `step`).
+UNORM8_INLINE i32x4 off_sums(i32x4 sums) {
+  return simd::bit_xor(simd::broadcast_i32<0>(sums), sums);
+}
+UNORM8_INLINE i32x4 off_sums(i32x4 sums, const std::int32_t (&step)[4]) {
+  return simd::bit_xor(simd::add_i32(simd::broadcast_i32<0>(sums), simd::load_i32x4(step)), sums);
+}
+// Whether lane 0's pair has two taps.
+UNORM8_INLINE bool odd_lane0(i32x4 sums) { return (simd::lane<0>(sums) & 1) != 0; }
+
+// A descriptor field read by a scalar load of its own: the compiler does not take it
+// from the field's vector load, which would put a lane move on the vector side.
+UNORM8_INLINE std::int32_t scalar_field(const std::int32_t& field) {
+  return __atomic_load_n(&field, __ATOMIC_RELAXED);
+}
+UNORM8_INLINE std::uint32_t scalar_bits(const float& field) {
+  return __atomic_load_n(reinterpret_cast<const std::uint32_t*>(&field), __ATOMIC_RELAXED);
+}
+// 1 where tap + n <= last, the tap taken unsigned (INT32_MIN has no room), else 0.
+UNORM8_INLINE int room_after(std::int32_t tap, int n, const std::int32_t& last) {
+  return static_cast<std::int64_t>(static_cast<std::uint32_t>(tap)) + n <= scalar_field(last);
+}
+
 template <class Layout, AddressMode M, bool Normalized>
 UNORM8_INLINE f32x16 read4_linear(const ImageDescriptor* d, const ReadSlots& k, f32x4 x,
                                   f32x4 y) {
@@ -188,6 +211,57 @@ UNORM8_INLINE f32x16 read4_linear(const ImageDescriptor* d, const ReadSlots& k, 
             row_address_of_taps(d, simd::lane<0>(t.x.i0), simd::lane<0>(t.y.i0)),
             second_row_step<M>(d, t));
   };
+  if constexpr (M == kClampEdge || M == kClampMirroredRepeat) {
+    // Lane 0 inside: where lane 0's truncated taps leave room for the row-wise loads
+    // (its first column at most M - 4, its first row at most M - 1), the plan is
+    // tested on the taps before their upper clamp (first_unclamped, second_unclamped).
+    // Where every lane's taps follow lane 0's as a test asks, they lie inside, where
+    // the clamp changes nothing; and where the clamped taps follow lane 0's, the taps
+    // before the clamp do too. So the same plan, and only the gather path clamps. The
+    // sums tell the taps apart as in the general tests below, with one more case: a
+    // truncated tap is never negative but INT32_MIN (u = 2^31), whose pair's sum
+    // matches no column run from a lane 0 with room, but does match rows 0 and 1. A
+    // size of 2^31 rows or more (or none that is a number) takes the general tests.
+    const std::int32_t x0 = simd::lane<0>(t.x.first_unclamped);
+    const std::int32_t y0 = simd::lane<0>(t.y.first_unclamped);
+    // (The three tests joined by `&`, one branch: as three branches, the contiguous
+    // plan measured 2-4 % slower.)
+    const int room = room_after(x0, 4, d->maxIndex[0]) & room_after(y0, 1, d->maxIndex[1]) &
+                     static_cast<int>(scalar_bits(d->size[1]) < 0x4f000000u);  // below 2^31
+    if (__builtin_expect(room != 0, 1)) {
+      const i32x4 row_sums = simd::add_i32(t.y.first_unclamped, t.y.second_unclamped);
+      const i32x4 column_sums = simd::add_i32(t.x.first_unclamped, t.x.second_unclamped);
+      const i32x4 rows = off_sums(row_sums);
+      const auto path = [&]<bool StrideTwo>(bool one_column) UNORM8_LAMBDA_INLINE {
+        return Fetch<Layout>{d, k, t, one_column, !odd_lane0(row_sums), scale_group(k)}
+            .template row_wise_path<StrideTwo>(row_address_of_taps(d, x0, y0),
+                                               static_cast<std::uintptr_t>(d->rowPitch));
+      };
+      if (simd::all_zero(simd::bit_or(rows, off_sums(column_sums, kLaneTimes<2>)))) {
+        return path.template operator()<false>(!odd_lane0(column_sums));
+      }
+      // Stride two reads eight columns.
+      if (simd::all_zero(rows) && odd_lane0(column_sums) &&
+          room_after(x0, 7, d->maxIndex[0]) != 0 &&
+          simd::all_zero(off_sums(column_sums, kLaneTimes<4>))) {
+        return path.template operator()<true>(false);
+      }
+      // The clamps, here only: from the taps and maxIndex as registers of their own, so
+      // that the compiler keeps them off the other paths.
+      const i32x4 max_index = simd::opaque(simd::load_i32x4(d->maxIndex));
+      const i32x4 last_x = simd::broadcast_i32<0>(max_index);
+      const i32x4 last_y = simd::broadcast_i32<1>(max_index);
+      const auto clamped = [&](i32x4 tap, i32x4 last) UNORM8_LAMBDA_INLINE {
+        return simd::min_nonnegative_i32(simd::opaque(tap), last);
+      };
+      Taps g = t;
+      g.x.i0 = clamped(t.x.first_unclamped, last_x);
+      g.x.i1 = clamped(t.x.second_unclamped, last_x);
+      g.y.i0 = clamped(t.y.first_unclamped, last_y);
+      g.y.i1 = clamped(t.y.second_unclamped, last_y);
+      return gather_with_skips<Layout, false>(d, k, g);
+    }
+  }
   if constexpr (M != kClampRepeat) {
     // Here every lane's second tap is its first or the first plus one (the border mode:
     // once no tap is outside), so that a lane's pair of taps is told by its sum
@@ -201,9 +275,6 @@ UNORM8_INLINE f32x16 read4_linear(const ImageDescriptor* d, const ReadSlots& k, 
     // registers, and the paths that need those taps take them back from the sums.
     const i32x4 row_sums = simd::add_i32(t.y.i0, t.y.i1);
     const i32x4 column_sums = simd::add_i32(t.x.i0, t.x.i1);
-    const auto two_taps = [](i32x4 sums) UNORM8_LAMBDA_INLINE {
-      return (simd::lane<0>(sums) & 1) != 0;
-    };
     const auto taps_back = [&]() UNORM8_LAMBDA_INLINE {
       Taps g = t;
       g.x.i1 = simd::sub_i32(simd::opaque(column_sums), t.x.i0);
@@ -214,20 +285,16 @@ UNORM8_INLINE f32x16 read4_linear(const ImageDescriptor* d, const ReadSlots& k, 
         __builtin_expect(static_cast<std::uint32_t>(simd::lane<0>(t.x.i0)) < (1u << 30), 1);
     // Where the columns do not run on by kStep from lane 0's: nonzero in some lane.
     const auto columns_off_run = [&]<int kStep>() UNORM8_LAMBDA_INLINE {
-      if (by_sums) {
-        return simd::bit_xor(simd::add_i32(simd::broadcast_i32<0>(column_sums),
-                                           simd::load_i32x4(kLaneTimes<2 * kStep>)),
-                             column_sums);
-      }
+      if (by_sums) return off_sums(column_sums, kLaneTimes<2 * kStep>);
       return off_run(taps_back().x, simd::load_i32x4(kLaneTimes<kStep>));
     };
-    const i32x4 rows = simd::bit_xor(simd::broadcast_i32<0>(row_sums), row_sums);
+    const i32x4 rows = off_sums(row_sums);
     if (simd::all_zero(simd::bit_or(rows, columns_off_run.template operator()<1>()))) {
-      return row_wise.template operator()<false>(!two_taps(row_sums), !two_taps(column_sums));
+      return row_wise.template operator()<false>(!odd_lane0(row_sums), !odd_lane0(column_sums));
     }
-    if (simd::all_zero(rows) && two_taps(column_sums) &&
+    if (simd::all_zero(rows) && odd_lane0(column_sums) &&
         simd::all_zero(columns_off_run.template operator()<2>())) {
-      return row_wise.template operator()<true>(!two_taps(row_sums), false);
+      return row_wise.template operator()<true>(!odd_lane0(row_sums), false);
     }
     return gather_with_skips<Layout, false>(d, k, taps_back());
   }

@@ -18,6 +18,10 @@ struct LinearTaps {
   // other modes. A read that has tested i1 - first_unclamped for 1 can address from it,
   // with the clamp off the path to its loads.
   i32x4 first_unclamped;
+  // The second tap before its upper clamp: under clamp_edge and clamp_mirrored_repeat
+  // first_unclamped plus 1 where the truncated tap lies below u, else first_unclamped
+  // (so i1 wherever it is at most M); i1 under the other modes.
+  i32x4 second_unclamped;
 };
 
 // Tap handling of clamp_edge and the like: i clamped to [0, M].
@@ -84,11 +88,11 @@ UNORM8_INLINE LinearTaps linear_taps(f32x4 s, f32x4 size, MaxIndex max_index) {
       // min(i0, M) = min(i0, min(i1, M)) unsigned: i1 is i0 or i0 + 1, never below i0,
       // which is never 0xFFFFFFFF.
       const i32x4 second = simd::min_nonnegative_i32(i1, max_index);
-      return {_mm_min_epu32(i0, second), second, simd::sub(u, f), i0};
+      return {_mm_min_epu32(i0, second), second, simd::sub(u, f), i0, i1};
     }
 #endif
     return {simd::min_nonnegative_i32(i0, max_index), simd::min_nonnegative_i32(i1, max_index),
-            simd::sub(u, f), i0};
+            simd::sub(u, f), i0, i1};
   } else {
     const i32x4 last = simd::value(max_index);
     const f32x4 f = simd::floor_f32(u);
@@ -97,7 +101,7 @@ UNORM8_INLINE LinearTaps linear_taps(f32x4 s, f32x4 size, MaxIndex max_index) {
     const f32x4 w = simd::sub(u, f);
 
     const auto taps = [&](i32x4 first, i32x4 second) UNORM8_LAMBDA_INLINE {
-      return LinearTaps{first, second, w, first};
+      return LinearTaps{first, second, w, first, second};
     };
     if constexpr (M == kClamp) {
       return taps(simd::bit_or(i0, simd::cmpgt_i32(i0, last)),

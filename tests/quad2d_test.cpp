@@ -699,6 +699,35 @@ TEST_P(Quad2D, WidestRowKeepsItsLanesApart) {
   }
 }
 
+// An axis of 2^31 rows, as its size gives it (a small image stands for it, maxIndex
+// kept): at y = 2^31, u = 2^31 truncates to INT32_MIN, whose pair of taps, summed,
+// wraps onto the sum of lane 0's rows 0 and 1. Lanes 1-3 there clamp onto the last row
+// (SSE3: onto row 0, as in WidestRowKeepsItsLanesApart) and read what they read at
+// its centre; the rows are not shared, so the read gathers.
+TEST_P(Quad2D, TallestAxisKeepsItsRowsApart) {
+  const Variant& v = GetParam();
+  U8T_REQUIRE_VARIANT(v);
+  const GuardedImage& image = bilinear_image(0);
+  const float s = 2147483648.0f, centre = v.isa == Isa::kSSE3 ? 0.5f : 7.5f;
+  for (SamplerBits sampler : {0x12, 0x1A, 0x1C}) {
+    const float nx = is_normalized(sampler) ? 1.0f / 16 : 1.0f;
+    const float ny = is_normalized(sampler) ? 1.0f / s : 1.0f;
+    const float x[4] = {0.7f * nx, 1.7f * nx, 2.7f * nx, 3.7f * nx};
+    const float y[4] = {1.2f * ny, s * ny, s * ny, s * ny};
+    const float y_centre[4] = {y[0], centre * ny, centre * ny, centre * ny};
+    for (Layout l : kLayouts) {
+      ImageDescriptor d = describe(image, ImageKind::k2D, fingerprint_constants(l));
+      d.size[1] = s;
+      const ref::QuadResult want = model(v, l, sampler, d, image, x, y_centre);
+      EXPECT_EQ(want.path, QuadPath::kGather);
+      const Lanes16 got = read4(v, l, sampler, d, x, y);
+      EXPECT_TRUE(same(got, want.values)) << v.name << " " << show_call(sampler, l, x, y)
+                                          << "\n  got  " << show(got) << "\n  want "
+                                          << show(want.values);
+    }
+  }
+}
+
 // The read of lanes 0-3 followed by the read of lanes 4-7, bit for bit, in the octet's
 // layout; exactly the 128 bytes of the buffer written (aligned to 32 bytes, or under
 // SSE to 16 only), and the buffer's address returned (both seen in the 64-bit build,
