@@ -205,12 +205,15 @@ UNORM8_INLINE f32x16 read4_linear(const ImageDescriptor* d, const ReadSlots& k, 
     if (simd::sign_bits(any) != 0) return gather_path.template operator()<true>();
   }
 
-  const auto row_wise = [&]<bool StrideTwo>(bool one_row, bool one_column) UNORM8_LAMBDA_INLINE {
+  // A row-wise path from lane 0's first column and row (x0, y0).
+  const auto row_wise = [&]<bool StrideTwo>(bool one_row, bool one_column, std::int32_t x0,
+                                            std::int32_t y0) UNORM8_LAMBDA_INLINE {
     return Fetch<Layout>{d, k, t, one_column, one_row, scale_group(k)}
-        .template row_wise_path<StrideTwo>(
-            row_address_of_taps(d, simd::lane<0>(t.x.i0), simd::lane<0>(t.y.i0)),
-            second_row_step<M>(d, t));
+        .template row_wise_path<StrideTwo>(row_address_of_taps(d, x0, y0),
+                                           second_row_step<M>(d, t));
   };
+  const auto lane0_x = [&] { return simd::lane<0>(t.x.i0); };
+  const auto lane0_y = [&] { return simd::lane<0>(t.y.i0); };
   if constexpr (M == kClampEdge || M == kClampMirroredRepeat) {
     // Lane 0 inside: where lane 0's truncated taps leave room for the row-wise loads
     // (its first column at most M - 4, its first row at most M - 1), the plan is
@@ -232,19 +235,15 @@ UNORM8_INLINE f32x16 read4_linear(const ImageDescriptor* d, const ReadSlots& k, 
       const i32x4 row_sums = simd::add_i32(t.y.first_unclamped, t.y.second_unclamped);
       const i32x4 column_sums = simd::add_i32(t.x.first_unclamped, t.x.second_unclamped);
       const i32x4 rows = off_sums(row_sums);
-      const auto path = [&]<bool StrideTwo>(bool one_column) UNORM8_LAMBDA_INLINE {
-        return Fetch<Layout>{d, k, t, one_column, !odd_lane0(row_sums), scale_group(k)}
-            .template row_wise_path<StrideTwo>(row_address_of_taps(d, x0, y0),
-                                               static_cast<std::uintptr_t>(d->rowPitch));
-      };
       if (simd::all_zero(simd::bit_or(rows, off_sums(column_sums, kLaneTimes<2>)))) {
-        return path.template operator()<false>(!odd_lane0(column_sums));
+        return row_wise.template operator()<false>(!odd_lane0(row_sums),
+                                                   !odd_lane0(column_sums), x0, y0);
       }
       // Stride two reads eight columns.
       if (simd::all_zero(rows) && odd_lane0(column_sums) &&
           room_after(x0, 7, d->maxIndex[0]) != 0 &&
           simd::all_zero(off_sums(column_sums, kLaneTimes<4>))) {
-        return path.template operator()<true>(false);
+        return row_wise.template operator()<true>(!odd_lane0(row_sums), false, x0, y0);
       }
       // The clamps, here only: from the taps and maxIndex as registers of their own, so
       // that the compiler keeps them off the other paths.
@@ -290,11 +289,13 @@ UNORM8_INLINE f32x16 read4_linear(const ImageDescriptor* d, const ReadSlots& k, 
     };
     const i32x4 rows = off_sums(row_sums);
     if (simd::all_zero(simd::bit_or(rows, columns_off_run.template operator()<1>()))) {
-      return row_wise.template operator()<false>(!odd_lane0(row_sums), !odd_lane0(column_sums));
+      return row_wise.template operator()<false>(!odd_lane0(row_sums), !odd_lane0(column_sums),
+                                                 lane0_x(), lane0_y());
     }
     if (simd::all_zero(rows) && odd_lane0(column_sums) &&
         simd::all_zero(columns_off_run.template operator()<2>())) {
-      return row_wise.template operator()<true>(!odd_lane0(row_sums), false);
+      return row_wise.template operator()<true>(!odd_lane0(row_sums), false, lane0_x(),
+                                                lane0_y());
     }
     return gather_with_skips<Layout, false>(d, k, taps_back());
   }
@@ -309,14 +310,14 @@ UNORM8_INLINE f32x16 read4_linear(const ImageDescriptor* d, const ReadSlots& k, 
   const bool one_row = simd::lane<0>(t.y.i0) == simd::lane<0>(t.y.i1);
   const i32x4 rows = off_run(t.y, simd::zero_i32());
   if (simd::all_zero(simd::bit_or(rows, off_run(t.x, k.lane_index())))) {
-    return row_wise.template operator()<false>(one_row, x0 == x1);
+    return row_wise.template operator()<false>(one_row, x0 == x1, x0, lane0_y());
   }
   // Stride-two test: lane 0's second column is its first plus one, and both columns of
   // lane k are lane 0's plus 2k (so every lane's second column is its first plus one).
   if (simd::all_zero(rows) &&
       static_cast<std::uint32_t>(x1) == static_cast<std::uint32_t>(x0) + 1u &&
       simd::all_zero(off_run(t.x, simd::load_i32x4(kLaneTimes<2>)))) {
-    return row_wise.template operator()<true>(one_row, false);
+    return row_wise.template operator()<true>(one_row, false, x0, lane0_y());
   }
   return gather_path.template operator()<false>();
 }
