@@ -45,8 +45,9 @@ struct Volume {
 };
 
 // The offsets of four lanes, stored for the lanes' loads to read one at a time (see
-// simd::keep_in_memory). The trilinear reads load their 32 texels faster from offsets
-// kept so than from offsets moved lane by lane out of vector registers.
+// simd::keep_in_memory; the 32-bit build reads the low 32 bits). The trilinear reads
+// load their 32 texels faster from plane offsets kept so than from offsets moved lane
+// by lane out of vector registers.
 struct ParkedOffsets {
   alignas(16) std::uint64_t lane[4];
 
@@ -56,10 +57,6 @@ struct ParkedOffsets {
 template <int k>
 UNORM8_INLINE std::uintptr_t offset_of(LaneOffsets o) {
   return simd::offset_lane<k>(o);
-}
-template <int k>
-UNORM8_INLINE std::uintptr_t offset_of(const ParkedOffsets& o) {
-  return static_cast<std::uintptr_t>(o.lane[k]);  // the 32-bit build: the low 32 bits
 }
 
 // The texel words of the four lanes at data + their offsets (sampling::fetch_words).

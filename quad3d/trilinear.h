@@ -33,22 +33,35 @@ UNORM8_INLINE sampling::LinearTaps axis_taps(f32x4 s, f32x4 size, i32x4 max_inde
   return t;
 }
 
-// The offsets of the eight corners of four lanes. Corner (a, b, e) is number
-// a + 2b + 4e. Under clamp a lane's offset is taken out of its vector only when the
-// lane loads; the other modes load every lane, from offsets kept in memory. The store
-// is an object of its own, apart from the values that the reads carry in registers:
+// Where the eight corners of four lanes lie. Corner (a, b, e) is number a + 2b + 4e.
+// Under clamp a lane's offset is taken out of its vector only when the lane loads, so
+// the eight corners' offsets are kept in registers. The other modes load every lane
+// and keep in memory, for scalar loads, what the loads' addresses are made of: the
+// four planes (data + row b + slice e, plane b + 2e) and the two x indices of each
+// lane, a texel's address being plane + 4 * x in one address operand. The store is an
+// object of its own, apart from the values that the reads carry in registers:
 // keeping it in memory must not keep them there too.
 template <AddressMode M>
 struct CornerOffsets {
-  using Offsets = std::conditional_t<M == kClamp, LaneOffsets, ParkedOffsets>;
-  Offsets o[8];
+  LaneOffsets o[8];
+};
+template <AddressMode M>
+  requires(M != kClamp)
+struct CornerOffsets<M> {
+  ParkedOffsets plane[4];
+  alignas(16) std::int32_t column[2][4];
+
+  template <int k>
+  UNORM8_INLINE std::uintptr_t texel(int a, int plane_number) const {
+    // 4 * x with x sign-extended; the sum wraps like the offsets' (see frame.h).
+    return static_cast<std::uintptr_t>(plane[plane_number].lane[k]) +
+           4 * static_cast<std::uintptr_t>(static_cast<std::intptr_t>(column[a][k]));
+  }
 };
 
 // The eight corners of four lanes: their offsets, and under clamp their outside flags.
 template <class Layout, AddressMode M>
 struct Corners {
-  using Offsets = typename CornerOffsets<M>::Offsets;
-
   std::uintptr_t data;
   const ReadSlots k;
   f32x4 scale;  // unormScale, repeated over each group where it is used
@@ -62,37 +75,40 @@ struct Corners {
         scale(slots.unorm_scale()),
         marked{{tx.i0, tx.i1}, {ty.i0, ty.i1}, {tz.i0, tz.i1}},
         offsets(store) {
-    // The column terms of both x indices and the row plus slice terms of the four
-    // (y, z) index pairs, summed per corner.
     const Volume v(d);
     data = v.data;
-    const LaneOffsets column[2] = {Volume::columns(tx.i0), Volume::columns(tx.i1)};
-    const LaneOffsets row[2] = {v.rows(ty.i0), v.rows(ty.i1)};
-    const LaneOffsets slice[2] = {v.slices(tz.i0), v.slices(tz.i1)};
-    for (int e = 0; e < 2; ++e)
-      for (int b = 0; b < 2; ++b) {
-        const LaneOffsets plane = row[b] + slice[e];
-        for (int a = 0; a < 2; ++a) {
-          if constexpr (M == kClamp) {
-            store.o[a + 2 * b + 4 * e] = column[a] + plane;
-          } else {
-            store.o[a + 2 * b + 4 * e].park(column[a] + plane);
-          }
-        }
-      }
-    if constexpr (M != kClamp) simd::keep_in_memory(store.o);
+    if constexpr (M == kClamp) {
+      // The column terms of both x indices and the row plus slice terms of the four
+      // (y, z) index pairs, summed per corner.
+      const LaneOffsets column[2] = {Volume::columns(tx.i0), Volume::columns(tx.i1)};
+      const LaneOffsets row[2] = {v.rows(ty.i0), v.rows(ty.i1)};
+      const LaneOffsets slice[2] = {v.slices(tz.i0), v.slices(tz.i1)};
+      for (int e = 0; e < 2; ++e)
+        for (int b = 0; b < 2; ++b)
+          for (int a = 0; a < 2; ++a)
+            store.o[a + 2 * b + 4 * e] = column[a] + (row[b] + slice[e]);
+    } else {
+      const LaneOffsets origin = simd::splat_offset(data);
+      const LaneOffsets row[2] = {origin + v.rows(ty.i0), origin + v.rows(ty.i1)};
+      const LaneOffsets slice[2] = {v.slices(tz.i0), v.slices(tz.i1)};
+      for (int e = 0; e < 2; ++e)
+        for (int b = 0; b < 2; ++b) store.plane[b + 2 * e].park(row[b] + slice[e]);
+      simd::store_i32x4(reinterpret_cast<std::uintptr_t>(store.column[0]), tx.i0);
+      simd::store_i32x4(reinterpret_cast<std::uintptr_t>(store.column[1]), tx.i1);
+      simd::keep_in_memory(store);
+    }
   }
 
   // The texel words of corner (a, b, e) of the four lanes (pads forced).
   template <int a, int b, int e>
   UNORM8_INLINE i32x4 words() const {
-    const Offsets& o = offsets.o[a + 2 * b + 4 * e];
     if constexpr (M == kClamp) {
       const int outside = simd::sign_bits(
           simd::bit_or(simd::bit_or(marked[0][a], marked[1][b]), marked[2][e]));
-      return fetch_words<true>(data, o, outside);
+      return fetch_words<true>(data, offsets.o[a + 2 * b + 4 * e], outside);
     } else {
-      return fetch_words<false>(data, o, 0);
+      return sampling::fetch_words<false>(
+          [&](auto k) { return offsets.template texel<decltype(k)::value>(a, b + 2 * e); }, 0);
     }
   }
   // Corner (a, b, e) of the four lanes, converted and scaled.
@@ -153,13 +169,16 @@ UNORM8_INLINE f32x16 read4_trilinear(const ImageDescriptor* d, const ReadSlots& 
   // the four corners of the first slice give each quarter's y blend, then the four of
   // the second slice give theirs and the quarter's z blend at once. So no more than
   // four corners' words and four quarters are held at any time.
+  // unormScale is read by each multiply from the constant block, and each y weight
+  // quarter taken after its x blends: so the weights and quarters stay in registers.
   using sampling::blend;
   const auto c = [&](i32x4 words, int q) {
-    return simd::mul(quarter(Layout{}, k, words, q), t.scale);
+    return simd::mul_from(quarter(Layout{}, k, words, q), k.unorm_scale_slot());
   };
   const auto slice = [&]<int q>(const i32x4 (&w)[4]) UNORM8_LAMBDA_INLINE {
-    const f32x4 x = weight_quarter<q>(Layout{}, wx), y = weight_quarter<q>(Layout{}, wy);
-    return blend(blend(c(w[0], q), c(w[1], q), x), blend(c(w[2], q), c(w[3], q), x), y);
+    const f32x4 x = weight_quarter<q>(Layout{}, wx);
+    const f32x4 front = blend(c(w[0], q), c(w[1], q), x), back = blend(c(w[2], q), c(w[3], q), x);
+    return blend(front, back, weight_quarter<q>(Layout{}, wy));
   };
   f32x4 r[4];
   {
