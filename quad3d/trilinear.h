@@ -12,8 +12,6 @@
 // the transposed one to its lane of every channel plane, so both give the same values.
 #pragma once
 
-#include <type_traits>
-
 #include "quad3d/frame.h"
 #include "sampling/linear.h"
 
@@ -52,7 +50,7 @@ struct CornerOffsets<M> {
   alignas(16) std::int32_t column[2][4];
 
   template <int k>
-  UNORM8_INLINE std::uintptr_t texel(int a, int plane_number) const {
+  UNORM8_INLINE std::uintptr_t address(int a, int plane_number) const {
     // 4 * x with x sign-extended; the sum wraps like the offsets' (see frame.h).
     return static_cast<std::uintptr_t>(plane[plane_number].lane[k]) +
            4 * static_cast<std::uintptr_t>(static_cast<std::intptr_t>(column[a][k]));
@@ -108,7 +106,7 @@ struct Corners {
       return fetch_words<true>(data, offsets.o[a + 2 * b + 4 * e], outside);
     } else {
       return sampling::fetch_words<false>(
-          [&](auto k) { return offsets.template texel<decltype(k)::value>(a, b + 2 * e); }, 0);
+          [&](auto k) { return offsets.template address<decltype(k)::value>(a, b + 2 * e); }, 0);
     }
   }
   // Corner (a, b, e) of the four lanes, converted and scaled.
