@@ -54,16 +54,11 @@ struct ParkedOffsets {
   UNORM8_INLINE void park(LaneOffsets o) { simd::store_offsets(o, lane); }
 };
 
-template <int k>
-UNORM8_INLINE std::uintptr_t offset_of(LaneOffsets o) {
-  return simd::offset_lane<k>(o);
-}
-
 // The texel words of the four lanes at data + their offsets (sampling::fetch_words).
-template <bool Masked, class Offsets>
-UNORM8_INLINE i32x4 fetch_words(std::uintptr_t data, const Offsets& o, int outside) {
+template <bool Masked>
+UNORM8_INLINE i32x4 fetch_words(std::uintptr_t data, const LaneOffsets& o, int outside) {
   return sampling::fetch_words<Masked>(
-      [&](auto k) { return data + offset_of<decltype(k)::value>(o); }, outside);
+      [&](auto k) { return data + simd::offset_lane<decltype(k)::value>(o); }, outside);
 }
 
 // Nearest: the index rule of the address mode on each axis of the four lanes, one

@@ -62,7 +62,6 @@ template <class Layout, AddressMode M>
 struct Corners {
   std::uintptr_t data;
   const ReadSlots k;
-  f32x4 scale;  // unormScale, repeated over each group where it is used
   i32x4 marked[3][2];  // clamp: the indices of each axis, outside ones negative
   CornerOffsets<M>& offsets;
 
@@ -70,7 +69,6 @@ struct Corners {
                         const sampling::LinearTaps& tx, const sampling::LinearTaps& ty,
                         const sampling::LinearTaps& tz, CornerOffsets<M>& store)
       : k(slots),
-        scale(slots.unorm_scale()),
         marked{{tx.i0, tx.i1}, {ty.i0, ty.i1}, {tz.i0, tz.i1}},
         offsets(store) {
     const Volume v(d);
@@ -112,7 +110,7 @@ struct Corners {
   // Corner (a, b, e) of the four lanes, converted and scaled.
   template <int a, int b, int e>
   UNORM8_INLINE f32x16 get() const {
-    return Layout::gathered_values(k, words<a, b, e>()) * simd::repeat4(scale);
+    return Layout::gathered_values(k, words<a, b, e>()) * sampling::scale_group(k);
   }
 };
 
