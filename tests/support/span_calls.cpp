@@ -20,17 +20,31 @@ SpanOutput::SpanOutput(Layout layout, std::size_t groups, std::size_t prefill_fr
       groups_(groups),
       array_floats_((layout == Layout::kTransposed ? 4 : 16) * groups + kCanaryFloats) {
   bytes_ = (layout == Layout::kTransposed ? 4 : 1) * array_floats_ * sizeof(float);
-  mapping_ = mmap(nullptr, bytes_, PROT_READ | PROT_WRITE,
-                  MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (mapping_ == MAP_FAILED) {
-    std::fprintf(stderr, "SpanOutput: mmap of %zu bytes failed\n", bytes_);
-    std::abort();
+  if (!mapped()) {
+    // A short span's arrays from the heap: a mapping per call would cost more than the call.
+    mapping_ = std::aligned_alloc(kSmallAlignment, (bytes_ + kSmallAlignment - 1) / kSmallAlignment * kSmallAlignment);
+    if (mapping_ == nullptr) {
+      std::fprintf(stderr, "SpanOutput: allocation of %zu bytes failed\n", bytes_);
+      std::abort();
+    }
+  } else {
+    mapping_ = mmap(nullptr, bytes_, PROT_READ | PROT_WRITE,
+                    MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (mapping_ == MAP_FAILED) {
+      std::fprintf(stderr, "SpanOutput: mmap of %zu bytes failed\n", bytes_);
+      std::abort();
+    }
+    if (bytes_ >= (std::size_t{1} << 24)) madvise(mapping_, bytes_, MADV_HUGEPAGE);  // fewer faults
   }
-  if (bytes_ >= (std::size_t{1} << 24)) madvise(mapping_, bytes_, MADV_HUGEPAGE);  // fewer faults
   prefill(prefill_from, std::min(prefill_to, groups));
 }
 
-SpanOutput::~SpanOutput() { munmap(mapping_, bytes_); }
+SpanOutput::~SpanOutput() {
+  if (mapped())
+    munmap(mapping_, bytes_);
+  else
+    std::free(mapping_);
+}
 
 float* SpanOutput::array(int a) const {
   return static_cast<float*>(mapping_) + static_cast<std::size_t>(a) * array_floats_;

@@ -1,7 +1,8 @@
 // Calls of the span reads through their table slots, into output buffers that show
 // what a call wrote: every float prefilled with a NaN pattern, and canary floats after
 // the last group of each array that a call must leave alone. Large buffers are mapped
-// lazily, so that a long span costs only the pages it touches.
+// lazily, so that a long span costs only the pages it touches; short ones come from the
+// heap, 64-byte aligned.
 #pragma once
 
 #include <unorm8_1rgb.h>
@@ -45,6 +46,9 @@ class SpanOutput {
   std::size_t groups() const { return groups_; }
 
  private:
+  static constexpr std::size_t kSmallAlignment = 64;
+  // Arrays of a megabyte or more are mapped, so that only the pages written cost.
+  bool mapped() const { return bytes_ >= (std::size_t{1} << 20); }
   float* array(int a) const;
   void prefill(std::size_t first, std::size_t last);
 
