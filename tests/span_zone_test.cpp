@@ -124,7 +124,7 @@ struct SweepImage {
 const SweepImage kSweepImages[] = {{8, 8}, {8, 20}, {13, 3}, {5, 1}};
 
 // Every integral step (dx, dy) in [-3, 3]^2 but (0, 0); each origin coordinate of one
-// axis swept over the edge neighbourhoods with the other drawn from its own
+// axis swept over the edge neighbourhoods with the other drawn, four times, from its own
 // neighbourhoods and the middle of the image; start indices that put the first groups
 // outside; counts 1 to 24. Every pixel, the written extent and the guard pages checked
 // by expect_span_model. The zone boundaries crossed are gathered per path and step shape,
@@ -145,17 +145,20 @@ void sweep(SamplerBits sampler, const SweepImage& shape, std::set<std::tuple<Zon
       for (int dx = -3; dx <= 3; ++dx) {
         if (dx == 0 && dy == 0) continue;
         for (int a = 0; a < 2; ++a)
-          for (float v : axis[a]) {
-            const float w = other[1 - a][rng() % other[1 - a].size()];
-            const float ox = a == 0 ? v : w, oy = a == 0 ? w : v;
-            const SpanCall c = span(sampler, kStarts[rng() % std::size(kStarts)], 1 + rng() % 24, ox, oy,
-                                    static_cast<float>(dx), static_cast<float>(dy));
-            ASSERT_TRUE(expect_span_model(s.d, s.image, c))
-                << shape.width << " x " << shape.height << (guard == GuardAt::kEnd ? ", guard at the end" : ", guard at the start");
-            const SpanPath path = ref::span_path(s.d, c, Isa::kSSE41);
-            if (integral_step_path(path))
-              note_boundaries(sources_of(s.d, s.image, c), outside, {path, std::abs(dy) > std::abs(dx)}, seen);
-          }
+          for (float v : axis[a])
+            for (int draw = 0; draw < 4; ++draw) {
+              const float w = other[1 - a][rng() % other[1 - a].size()];
+              const float ox = a == 0 ? v : w, oy = a == 0 ? w : v;
+              const SpanCall c = span(sampler, kStarts[rng() % std::size(kStarts)], 1 + rng() % 24,
+                                      ox, oy, static_cast<float>(dx), static_cast<float>(dy));
+              ASSERT_TRUE(expect_span_model(s.d, s.image, c))
+                  << shape.width << " x " << shape.height << ", guard at the "
+                  << (guard == GuardAt::kEnd ? "end" : "start");
+              const SpanPath path = ref::span_path(s.d, c, Isa::kSSE41);
+              if (integral_step_path(path))
+                note_boundaries(sources_of(s.d, s.image, c), outside,
+                                {path, std::abs(dy) > std::abs(dx)}, seen);
+            }
       }
   }
 }
@@ -241,7 +244,9 @@ TEST_P(SpanZones, InfiniteAndNaNOriginsNearTheIndexLimits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BilinearSpans, SpanZones, ::testing::Values(kBorder, kEdge),
-                         [](const auto& info) { return info.param == kBorder ? "BorderColour" : "ClampToEdge"; });
+                         [](const auto& info) {
+                           return info.param == kBorder ? "BorderColour" : "ClampToEdge";
+                         });
 
 // ---------------------------------------------------------------------------------
 // Spans at a boundary that a plausible slip moves by one group or lets through.
