@@ -22,11 +22,12 @@
 // compiled by GCC for 32-bit x86 the `Coord2` parameter type is that struct.
 //
 // Host notes (calling from code built for AVX):
-// - Upper halves. The SSE41 and SSE3 entries use legacy SSE encodings, which on this
-//   family of processors are slow while the upper halves of the ymm registers hold
-//   data: a bilinear read of an SSE entry called with dirty upper halves was measured
-//   at about 425 cycles (some 130 ns) instead of 27 to 31, and shorter calls lose more
-//   in proportion. Those entries cannot clear the state
+// - Upper halves. The SSE41 and SSE3 entries use legacy SSE encodings, which on some
+//   processors are slow while the upper halves of the ymm registers hold data: on an
+//   AMD family 25 (Zen 3 class) machine a bilinear read of an SSE entry called with
+//   dirty upper halves was measured at about 425 cycles (some 130 ns) instead of 27 to
+//   31, and shorter calls lost more in proportion; on an AMD family 23 (Zen 1) machine
+//   the cost was not measurable. Those entries cannot clear the state
 //   themselves (vzeroupper faults on a processor without AVX), so a host whose own code
 //   uses 256-bit registers executes vzeroupper (_mm256_zeroupper()) before calling
 //   them, or calls the AVX10 entries, which are built for that state. Compilers insert
@@ -38,9 +39,10 @@
 //   their first source register: a host loop that converts its counter with
 //   `vcvtsi2ss %eax, %xmm5, %xmm0` waits, at every iteration, for whatever last wrote
 //   xmm5. The AVX10 single-pixel linear reads return with the scratch registers they
-//   write zeroed (xmm1-xmm5; the 3D, repeat and border-colour reads xmm1-xmm7), so no
-//   such merge waits for their long chain; other entries leave their scratch registers
-//   as they are. A host breaks the dependency itself by zeroing the register it merges
+//   write zeroed, so no such merge waits for their long chain: xmm1-xmm7 for every 3D
+//   read, for the clamp and clamp_repeat reads of every image kind and for the
+//   clamp_edge reads of 1D and 2D arrays; xmm1-xmm5 for the others. Other entries leave
+//   their scratch registers as they are. A host breaks the dependency itself by zeroing the register it merges
 //   into (vxorps), or by converting whole vectors (cvtdq2ps), which merge nothing.
 #pragma once
 
