@@ -136,7 +136,8 @@ const AddBenchmarks kSpans([] {
              [=](const u8t::Variant& v) { call_span(v, layout, inside); });
 
     // The clamp-to-edge and the border-colour bilinear spans, path by path, inside the
-    // image (the constant span is the border-colour span's stationary one).
+    // image but for the outside run (the constant span is the border-colour span's
+    // stationary one).
     struct BilinearPath {
       const char* name;
       Span span;
@@ -153,8 +154,12 @@ const AddBenchmarks kSpans([] {
         {"left_single_tap", {0x12, 0, {1060.5f, 5.5f, 0, 0}, {-1.0f, 0.0f, 0, 0}}},
         {"left_sliding", {0x12, 0, {1060.25f, 5.5f, 0, 0}, {-1.0f, 0.0f, 0, 0}}},
         {"left_sliding_two_rows", {0x12, 0, {1060.25f, 5.75f, 0, 0}, {-1.0f, 0.0f, 0, 0}}},
+        {"left_pair_dx-2", {0x12, 0, {2100.25f, 5.5f, 0, 0}, {-2.0f, 0.0f, 0, 0}}},
         {"across_rows_single_tap", {0x12, 0, {10.5f, 5.5f, 0, 0}, {1.0f, 1.0f, 0, 0}}},
         {"across_rows_pair_two_rows", {0x12, 0, {10.25f, 5.75f, 0, 0}, {1.0f, 1.0f, 0, 0}}},
+        {"across_rows_up_left_two_rows", {0x12, 0, {1060.25f, 1060.75f, 0, 0}, {-1.0f, -1.0f, 0, 0}}},
+        // Every group beyond the left edge: one edge-colour run, or zeros.
+        {"outside_run", {0x12, 0, {-5000.25f, 5.5f, 0, 0}, {1.0f, 0.0f, 0, 0}}},
         {"constant", {0x12, 0, {10.25f, 5.75f, 0, 0}, {0.0f, 0.0f, 0, 0}}},
     };
     for (const auto& [prefix, sampler] : {std::pair{"span_edge_", SamplerBits{0x12}},

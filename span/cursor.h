@@ -29,6 +29,13 @@ using simd::i32x4;
 // The groups of a span: (count + 3) / 4 at the width of count (a pointer-sized count).
 UNORM8_INLINE std::size_t group_count(std::size_t count) { return (count + 3) >> 2; }
 
+// The last span index requested, startIndex + count - 1, in 64 bits (count taken as
+// unsigned): it leaves the int32 range for long spans and late starts.
+UNORM8_INLINE std::int64_t last_index(std::int32_t start_index, std::size_t count) {
+  return static_cast<std::int64_t>(start_index) +
+         static_cast<std::int64_t>(static_cast<std::uint64_t>(count)) - 1;
+}
+
 // Where the quarters of each group go: quarter q of group g fills the four floats at
 // quarter[q] + g * stride, 16-byte aligned.
 struct Output {

@@ -8,11 +8,11 @@
 // - the row path: y passes with a zero step and both rows of O inside, x fails: the
 //   groups wholly inside are sampled directly from the two fixed rows, the others go to
 //   the four-wide read (the edge-straddle fallback);
-// - the constant span (both steps zero): one single-pixel read fills every group;
+// - the stationary span (both steps zero): one single-pixel read fills every group;
 // - the horizontal integral-step paths (both pass, step.y zero): at most five runs,
 //   edge-colour run, entry group, interior, exit group, edge-colour run;
-// - the integral-step paths across rows (both pass, step.y not zero): leading fallback
-//   groups, the interior, trailing fallback groups, by the quadrant of the steps.
+// - the sloped integral-step paths (both pass, step.y not zero): leading fallback
+//   groups, the interior, trailing fallback groups, by the sign case of the steps.
 // The integral-step paths give each pixel the span's weights fx and fy and integer taps
 // advanced by whole steps; where a pixel's own rounded point has another fraction their
 // values may differ from the four-wide read's in the last bits, and their pair kernels
@@ -20,7 +20,9 @@
 #include "quad2d/linear.h"
 #include "single/read_2d_entries.h"
 #include "span/entries.h"
-#include "span/integral.h"
+#include "span/plan.h"
+#include "span/row_path.h"
+#include "span/zones.h"
 
 UNORM8_NAMESPACE_BEGIN
 namespace span {
@@ -28,7 +30,7 @@ namespace {
 
 using sampling::WriteSlots;
 
-// The single-pixel read of edge colours and the constant span, the layout's own.
+// The single-pixel read of edge colours and the stationary span, the layout's own.
 template <class Layout>
 UNORM8_INLINE single::Read2DEntry single_read() {
   if constexpr (Layout::kTransposed) {
@@ -66,56 +68,35 @@ UNORM8_INLINE void general_path(const Span<Layout>& s, Cursor& c) {
   }
 }
 
-// --- the horizontal integral-step paths -------------------------------------------------
-// The edge-colour runs: every pixel of a group beyond an edge has both taps on the edge
-// column, so one single-pixel read, at the run's first pixel, gives the run's colour.
-// The rows: row R blended with R + 1 by fy; a row above the image reads row 0 alone, one
-// at or below the last reads the last row alone.
+// --- the integral-step paths ---------------------------------------------------------
+// The runs beyond the image along a row are edge-colour runs: every pixel of a group
+// beyond an edge has both taps on the edge column, so one single-pixel read, at the
+// run's first pixel, gives the run's colour. Across rows every group outside the
+// interior goes to the four-wide read.
+template <class Layout>
+struct EdgeColourRuns {
+  using Taps = ClampToEdgeTaps;
+  static constexpr bool kRunsAcrossRows = false;
+  const Span<Layout>& s;
+  UNORM8_INLINE bool calls_fallback() const { return true; }
+  UNORM8_INLINE void leading(std::size_t from, std::size_t to) const {
+    s.fill_colour(from, to, edge_colour(s, from));
+  }
+  UNORM8_INLINE void trailing(std::size_t from) const {
+    s.fill_colour(from, s.groups, edge_colour(s, from));
+  }
+};
+
+// The rows of a horizontal path: row R blended with R + 1 by fy; a row above the image
+// reads row 0 alone, one at or below the last reads the last row alone.
 template <class Layout, int Dir>
 UNORM8_INLINE void horizontal(const Span<Layout>& s, const IntegralSpan& p) {
-  struct Runs {
-    const Span<Layout>& s;
-    UNORM8_INLINE bool calls_fallback() const { return true; }
-    UNORM8_INLINE void leading(std::size_t from, std::size_t to) const {
-      s.fill_colour(from, to, edge_colour(s, from));
-    }
-    UNORM8_INLINE void trailing(std::size_t from) const {
-      s.fill_colour(from, s.groups, edge_colour(s, from));
-    }
-  };
-  const std::int32_t last_row = s.d->maxIndex[1];
+  const std::int32_t last_row = p.last_row;
   const std::int32_t row = p.row < 0 ? 0 : p.row >= last_row ? last_row : p.row;
   const std::uintptr_t top = sampling::pixel_address(s.d, 0, row);
   const InteriorRows rows{top, top + static_cast<std::uintptr_t>(s.d->rowPitch), true, true,
                           p.row >= 0 && p.row < last_row && p.by != 0, simd::repeat4(p.fy)};
-  horizontal_path<Layout, ClampToEdgeTaps, Dir>(s, p, rows, Runs{s});
-}
-
-// --- the integral-step paths across rows ------------------------------------------------
-// Quadrant (dx < 0) + 2 (dy < 0). Leading groups while pixel 0 lies beyond an entry edge
-// (left or right, top or bottom by the signs), the interior while pixel 3 lies inside
-// both exit edges, every other group by the fallback. The interior's pixels follow one
-// another at the byte stride 4 dx + dy rowPitch.
-template <class Layout, int Quadrant>
-UNORM8_INLINE void diagonal_path(const Span<Layout>& s, const IntegralSpan& p) {
-  constexpr bool kLeft = (Quadrant & 1) != 0, kUp = (Quadrant & 2) != 0;
-  const std::int64_t dx = p.dx, dy = p.dy, bx = p.bx, by = p.by;
-  const std::int64_t width = p.width, height = p.height;
-  const auto column = [&](std::size_t g) UNORM8_LAMBDA_INLINE { return p.column_of(g); };
-  const auto row = [&](std::size_t g) UNORM8_LAMBDA_INLINE { return p.row_of(g); };
-  const auto leading = [&](std::size_t g) UNORM8_LAMBDA_INLINE {
-    const std::int64_t x = column(g), y = row(g);
-    return (kLeft ? x + bx >= width : x < 0) || (kUp ? y + by >= height : y < 0);
-  };
-  const auto interior = [&](std::size_t g) UNORM8_LAMBDA_INLINE {
-    const std::int64_t x = column(g) + 3 * dx, y = row(g) + 3 * dy;
-    return (kLeft ? x >= 0 : x + bx < width) && (kUp ? y >= 0 : y + by < height);
-  };
-
-  std::size_t g = 0;
-  while (g < s.groups && leading(g)) s.fallback_fresh(g++, false);
-  if (g < s.groups && interior(g)) g = diagonal_interior(s, p, g, column(g), row(g), interior);
-  while (g < s.groups) s.fallback_fresh(g++, false);
+  horizontal_path<Layout, Dir>(s, p, rows, EdgeColourRuns<Layout>{s});
 }
 
 // --- the entry ---------------------------------------------------------------------------
@@ -125,12 +106,8 @@ struct EdgePaths {
   Cursor& c;
 
   UNORM8_INLINE void general() const { general_path(s, c); }
-  UNORM8_INLINE void row(const OriginTaps& t) const {
-    // Forward when step.x >= 0 (NaN goes backward).
-    const bool forward = (simd::sign_bits(simd::cmple_f32(simd::zero_f32(), s.step)) & 1) != 0;
-    row_path<Layout, false>(s, c, t, forward);
-  }
-  UNORM8_INLINE void constant() const {  // every pixel at O
+  UNORM8_INLINE void row(const OriginTaps& t) const { row_path<Layout, false>(s, c, t); }
+  UNORM8_INLINE void stationary() const {  // every pixel at O
     s.fill_colour(0, s.groups, reinterpret_cast<f32x4>(single_read<Layout>()(
                                    s.d, reinterpret_cast<float4>(s.origin))));
   }
@@ -139,24 +116,17 @@ struct EdgePaths {
     span::horizontal<Layout, Dir>(s, p);
   }
   template <int Case>
-  UNORM8_INLINE void diagonal(const IntegralSpan& p) const {
-    diagonal_path<Layout, Case>(s, p);
+  UNORM8_INLINE void sloped(const IntegralSpan& p) const {
+    sloped_path<Layout, Case>(s, p, EdgeColourRuns<Layout>{s});
   }
 };
 
 template <class Layout>
-UNORM8_INLINE std::int32_t edge_clamped_span(quad2d::Read4Entry read4, const ImageDescriptor* d,
-                                             std::int32_t start_index, std::size_t count,
-                                             f32x4 origin, f32x4 step, const Output& out) {
-  const std::size_t groups = group_count(count);
-  if (groups == 0) return 0;
-  const ReadSlots k(d);
+UNORM8_INLINE void edge_clamped_span(const SpanArgs& a) {
   // O: the minimum takes the cap where the origin is NaN.
-  const f32x4 o = simd::min_f32(origin, simd::splat_f32(1073741824.0f));
-  const Span<Layout> s{d, k, read4, start_index, groups, o, step, out};
-  Cursor c(groups, start_index, k, out);
-  choose_path(s, count, EdgePaths<Layout>{s, c});
-  return 0;
+  const Span<Layout> s(a, simd::min_f32(a.origin, simd::splat_f32(1073741824.0f)));
+  Cursor c(a.groups, a.start, a.k, a.out);
+  choose_path(s, a.count, EdgePaths<Layout>{s, c});
 }
 
 }  // namespace

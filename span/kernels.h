@@ -37,7 +37,7 @@
 //                        plane alphaOnes (else the forced pad, but for the sliding
 //                        kernel's first four texels, which always take alphaOnes);
 //   kOutsideZero         what the transposed sliding kernels' tails take for a single
-//                        texel one column beyond the row (column -1 or width): the edge
+//                        texel one column beyond the row (column -1 or W + 1): the edge
 //                        column (false: clamp to edge) or the border colour, zero with
 //                        nothing read (true).
 #pragma once
@@ -207,185 +207,195 @@ UNORM8_INLINE std::size_t unit_single_kernel(const ReadSlots& k, const RowPass& 
 }
 
 // The sliding row kernels (dx = +-1, fx != 0): pixel k blends the scaled texels of its
-// own two columns X + k dx and X + k dx + 1; each texel is converted once. They end the
-// interior by rules of their own, stated with each. `load(...)` gives the converted
-// texels, or zeros in a zero pass.
-template <class Layout, class Taps, int Dir>
-struct Sliding;
+// own two columns X + k dx and X + k dx + 1; each texel is converted once and the texels
+// a group shares with the next are carried on. A kernel is one `Slide` per layout and
+// direction, which loads and blends one group at a time and says how far its loads may
+// go, and one loop over it:
+//   two groups at a time while two_fit() (and, transposed, a group beyond the two);
+//   one more group if one_fits() (transposed: and a group beyond it);
+//   transposed only: the closing group, whose look-ahead is a single texel.
+// A Slide's group(g) puts group g and moves X on by one group (4 dx); W is the last
+// column. In a zero pass (Zero) nothing is read and every texel converts to zeros.
+//
+// The texels whose words `load()` gives, pads forced and scaled; zeros in a zero pass,
+// where nothing is loaded.
+template <class Layout, bool Zero, class Load>
+UNORM8_INLINE f32x16 slide_texels(const ReadSlots& k, const Load& load) {
+  if constexpr (Zero) {
+    return f32x16{};
+  } else {
+    return Convert<Layout>::scaled(k, load());
+  }
+}
+
+template <class Layout, class Taps, int Dir, bool Zero, class Put>
+struct Slide;
 
 // Pixel-interleaved, rightwards. Carried: the scaled texel X. Per group: the texels
 // X + 1 .. X + 4; pixel 0 blends the carried one with X + 1, pixel k the texels X + k and
-// X + k + 1; X + 4 is carried on. Two groups at a time while the second one's last pixel
-// reads X + 8 inside the row (X + 9 <= width), then one more if X + 5 <= width.
-template <class Taps>
-struct Sliding<Interleaved, Taps, +1> {
-  template <bool Zero, class Put>
-  UNORM8_INLINE static std::size_t run(const ReadSlots& k, const RowPass& p, std::int32_t width,
-                                       const Put& put) {
-    const f32x16 fx = p.fx;
-    std::size_t g = p.g0;
-    std::int64_t x = p.x0;
-    const auto scaled = [&](i32x4 words) UNORM8_LAMBDA_INLINE {
-      return Zero ? f32x16{} : Convert<Interleaved>::scaled(k, words);
-    };
-    f32x16 carried = Zero ? f32x16{} : scaled(single_word(p.at(x)));
-    const auto group = [&]() UNORM8_LAMBDA_INLINE {
-      const f32x16 t = Zero ? f32x16{} : scaled(load16(p.at(x + 1)));
-      const f32x16 firsts = __builtin_shufflevector(carried, t, 0, 1, 2, 3, 16, 17, 18, 19, 20, 21,
-                                                    22, 23, 24, 25, 26, 27);
-      put(g, firsts + fx * (t - firsts));
-      carried = __builtin_shufflevector(t, t, 12, 13, 14, 15, 12, 13, 14, 15, 12, 13, 14, 15, 12, 13,
-                                        14, 15);
-      ++g;
-      x += 4;
-    };
-    while (g + 2 <= p.groups && x + 9 <= width) {
-      group();
-      group();
-    }
-    if (g < p.groups && x + 5 <= width) group();
-    return g;
+// X + k + 1; X + 4 is carried on. Two groups fit while the second one's last pixel reads
+// X + 8 inside the row, one while X + 4 is.
+template <class Taps, bool Zero, class Put>
+struct Slide<Interleaved, Taps, +1, Zero, Put> {
+  const ReadSlots& k;
+  const RowPass& p;
+  std::int64_t w, x;
+  const Put& put;
+  f32x16 carried;
+
+  UNORM8_INLINE Slide(const ReadSlots& k_, const RowPass& p_, std::int32_t last, const Put& put_)
+      : k(k_), p(p_), w(last), x(p_.x0), put(put_),
+        carried(slide_texels<Interleaved, Zero>(k_, [&]() UNORM8_LAMBDA_INLINE { return single_word(p_.at(p_.x0)); })) {}
+  UNORM8_INLINE bool two_fit() const { return x + 8 <= w; }
+  UNORM8_INLINE bool one_fits() const { return x + 4 <= w; }
+  UNORM8_INLINE void group(std::size_t g) {
+    const f32x16 t = slide_texels<Interleaved, Zero>(k, [&]() UNORM8_LAMBDA_INLINE { return load16(p.at(x + 1)); });
+    const f32x16 firsts = __builtin_shufflevector(carried, t, 0, 1, 2, 3, 16, 17, 18, 19, 20, 21,
+                                                  22, 23, 24, 25, 26, 27);
+    put(g, firsts + p.fx * (t - firsts));
+    carried = __builtin_shufflevector(t, t, 12, 13, 14, 15, 12, 13, 14, 15, 12, 13, 14, 15, 12, 13,
+                                      14, 15);
+    x += 4;
   }
 };
 
 // Pixel-interleaved, leftwards. Carried: the scaled texel X + 1 (pixel 0's second tap).
 // Per group: the texels X - 3 .. X; pixel k blends X - k with X - k + 1; X - 3 is carried
-// on. Two groups at a time while X >= 7 (the second group's last first tap, X - 7, inside),
-// then one more if X >= kBackwardLastSingle: 3 computes every group whose first taps
-// lie inside; 4 (the clamp-to-edge span's SSE builds) leaves a last group at X = 3 to
-// the edge-straddle read.
-template <class Taps>
-struct Sliding<Interleaved, Taps, -1> {
-  template <bool Zero, class Put>
-  UNORM8_INLINE static std::size_t run(const ReadSlots& k, const RowPass& p, std::int32_t,
-                                       const Put& put) {
-    const f32x16 fx = p.fx;
-    std::size_t g = p.g0;
-    std::int64_t x = p.x0;
-    const auto scaled = [&](i32x4 words) UNORM8_LAMBDA_INLINE {
-      return Zero ? f32x16{} : Convert<Interleaved>::scaled(k, words);
-    };
-    f32x16 carried = Zero ? f32x16{} : scaled(single_word(p.at(x + 1)));
-    const auto group = [&]() UNORM8_LAMBDA_INLINE {
-      // Texels X - 3, X - 2, X - 1, X in memory order.
-      const f32x16 t = Zero ? f32x16{} : scaled(load16(p.at(x - 3)));
-      const f32x16 firsts =
-          __builtin_shufflevector(t, t, 12, 13, 14, 15, 8, 9, 10, 11, 4, 5, 6, 7, 0, 1, 2, 3);
-      const f32x16 seconds = __builtin_shufflevector(carried, firsts, 0, 1, 2, 3, 16, 17, 18, 19, 20,
-                                                     21, 22, 23, 24, 25, 26, 27);
-      put(g, firsts + fx * (seconds - firsts));
-      carried = t;  // its pixel 0 is the texel X - 3
-      ++g;
-      x -= 4;
-    };
-    while (g + 2 <= p.groups && x >= 7) {
-      group();
-      group();
-    }
-    if (g < p.groups && x >= Taps::kBackwardLastSingle) group();
-    return g;
+// on. Two groups fit while X >= 7 (the second group's last first tap, X - 7, inside), one
+// while X >= kBackwardLastSingle: 3 computes every group whose first taps lie inside; 4
+// (the clamp-to-edge span's SSE builds) leaves a last group at X = 3 to the
+// edge-straddle read.
+template <class Taps, bool Zero, class Put>
+struct Slide<Interleaved, Taps, -1, Zero, Put> {
+  const ReadSlots& k;
+  const RowPass& p;
+  std::int64_t x;
+  const Put& put;
+  f32x16 carried;
+
+  UNORM8_INLINE Slide(const ReadSlots& k_, const RowPass& p_, std::int32_t, const Put& put_)
+      : k(k_), p(p_), x(p_.x0), put(put_),
+        carried(slide_texels<Interleaved, Zero>(
+            k_, [&]() UNORM8_LAMBDA_INLINE { return single_word(p_.at(p_.x0 + std::int64_t{1})); })) {}
+  UNORM8_INLINE bool two_fit() const { return x >= 7; }
+  UNORM8_INLINE bool one_fits() const { return x >= Taps::kBackwardLastSingle; }
+  UNORM8_INLINE void group(std::size_t g) {
+    // Texels X - 3, X - 2, X - 1, X in memory order.
+    const f32x16 t = slide_texels<Interleaved, Zero>(k, [&]() UNORM8_LAMBDA_INLINE { return load16(p.at(x - 3)); });
+    const f32x16 firsts =
+        __builtin_shufflevector(t, t, 12, 13, 14, 15, 8, 9, 10, 11, 4, 5, 6, 7, 0, 1, 2, 3);
+    const f32x16 seconds = __builtin_shufflevector(carried, firsts, 0, 1, 2, 3, 16, 17, 18, 19, 20,
+                                                   21, 22, 23, 24, 25, 26, 27);
+    put(g, firsts + p.fx * (seconds - firsts));
+    carried = t;  // its pixel 0 is the texel X - 3
+    x -= 4;
   }
 };
 
 // Transposed, rightwards: the planes of the group's first taps, texels X .. X + 3. Per
 // group with current planes P and next planes Q (X + 4 .. X + 7): the second taps
-// S = (P1, P2, P3, Q0), each plane P + fx (S - P); then P = Q. Pairs while a group
-// beyond the pair exists and X + 12 <= width (the look-ahead reads X + 11). Then the
-// tail, which ends the interior: two groups if g + 1 < groups and X + 8 <= width, the
-// second with a single texel shifted in (X + 8); otherwise one group with the single
-// texel X + 4. A single texel at the width is the policy's (kOutsideZero); a single
-// texel is converted whole, its A the forced pad.
-template <class Taps>
-struct Sliding<Transposed, Taps, +1> {
-  template <bool Zero, class Put>
-  UNORM8_INLINE static std::size_t run(const ReadSlots& k, const RowPass& p, std::int32_t width,
-                                       const Put& put) {
-    const f32x16 fx = p.fx;
-    std::size_t g = p.g0;
-    std::int64_t x = p.x0;
-    const auto planes = [&](std::int64_t column, bool first) UNORM8_LAMBDA_INLINE {
-      if (Zero) return f32x16{};
-      const i32x4 words = load16(p.at(column));
-      return (first || Taps::kUnitAlphaOnes) ? Convert<Transposed>::scaled_ones(k, words)
-                                             : Convert<Transposed>::scaled(k, words);
-    };
-    const auto single = [&](std::int64_t column) UNORM8_LAMBDA_INLINE {
-      if (Zero || (Taps::kOutsideZero && column >= width)) return f32x16{};
-      const std::int64_t c = column >= width ? width - 1 : column;
-      return Convert<Transposed>::scaled(k, single_word(p.at(c)));
-    };
-    // P + fx (S - P), S the planes of P moved on by one texel, `next` shifted in.
-    const auto blend = [&](f32x16 current, f32x16 next) UNORM8_LAMBDA_INLINE {
-      const f32x16 s = __builtin_shufflevector(current, next, 1, 2, 3, 16, 5, 6, 7, 20, 9, 10, 11, 24,
-                                               13, 14, 15, 28);
-      return current + fx * (s - current);
-    };
-    f32x16 current = planes(x, true);
-    while (g + 3 <= p.groups && x + 12 <= width) {
-      const f32x16 q = planes(x + 4, false), r = planes(x + 8, false);
-      put(g, blend(current, q));
-      put(g + 1, blend(q, r));
-      current = r;
-      g += 2;
-      x += 8;
-    }
-    if (g + 1 < p.groups && x + 8 <= width) {
-      const f32x16 q = planes(x + 4, false);
-      put(g, blend(current, q));
-      put(g + 1, blend(q, single(x + 8)));
-      return g + 2;
-    }
-    put(g, blend(current, single(x + 4)));
-    return g + 1;
+// S = (P1, P2, P3, Q0), each plane P + fx (S - P); then P = Q. Two groups fit while
+// X + 11 <= W (the second one's look-ahead reads X + 11), one while X + 7 <= W. The
+// closing group's Q0 is the single texel X + 4; one at the column W + 1 is the policy's
+// (kOutsideZero: zero with nothing read, else column W). A single texel is converted
+// whole, its A the forced pad.
+template <class Taps, bool Zero, class Put>
+struct Slide<Transposed, Taps, +1, Zero, Put> {
+  const ReadSlots& k;
+  const RowPass& p;
+  std::int64_t w, x;
+  const Put& put;
+  f32x16 current;
+
+  UNORM8_INLINE Slide(const ReadSlots& k_, const RowPass& p_, std::int32_t last, const Put& put_)
+      : k(k_), p(p_), w(last), x(p_.x0), put(put_), current(planes(p_.x0, true)) {}
+  UNORM8_INLINE bool two_fit() const { return x + 11 <= w; }
+  UNORM8_INLINE bool one_fits() const { return x + 7 <= w; }
+  UNORM8_INLINE void group(std::size_t g) {
+    const f32x16 q = planes(x + 4, false);
+    put(g, blend(current, q));
+    current = q;
+    x += 4;
+  }
+  UNORM8_INLINE void closing(std::size_t g) const { put(g, blend(current, single(x + 4))); }
+
+ private:
+  UNORM8_INLINE f32x16 planes(std::int64_t column, bool first) const {
+    if (Zero) return f32x16{};
+    const i32x4 words = load16(p.at(column));
+    return (first || Taps::kUnitAlphaOnes) ? Convert<Transposed>::scaled_ones(k, words)
+                                           : Convert<Transposed>::scaled(k, words);
+  }
+  UNORM8_INLINE f32x16 single(std::int64_t column) const {
+    if (Zero || (Taps::kOutsideZero && column > w)) return f32x16{};
+    return Convert<Transposed>::scaled(k, single_word(p.at(column > w ? w : column)));
+  }
+  // P + fx (S - P), S the planes of P moved on by one texel, `next` shifted in.
+  UNORM8_INLINE f32x16 blend(f32x16 planes_p, f32x16 next) const {
+    const f32x16 s = __builtin_shufflevector(planes_p, next, 1, 2, 3, 16, 5, 6, 7, 20, 9, 10, 11,
+                                             24, 13, 14, 15, 28);
+    return planes_p + p.fx * (s - planes_p);
   }
 };
 
 // Transposed, leftwards: the carried planes hold the group's second taps in pixel order,
 // texels X + 1, X, X - 1, X - 2; the first taps F = (C1, C2, C3, next texel X - 3), each
-// plane F + fx (C - F). Every plane's A is the forced pad. Pairs while a group beyond
-// the pair exists and X >= 10 (texels down to X - 10); then two groups if two remain and
-// X >= 7; otherwise one group, whose next texel is X - 3, which is column -1 where X is
-// 2 (its last pixel's taps are -1 and 0): the policy's (kOutsideZero) or column 0.
-template <class Taps>
-struct Sliding<Transposed, Taps, -1> {
-  template <bool Zero, class Put>
-  UNORM8_INLINE static std::size_t run(const ReadSlots& k, const RowPass& p, std::int32_t,
-                                       const Put& put) {
-    const f32x16 fx = p.fx;
-    std::size_t g = p.g0;
-    std::int64_t x = p.x0;
-    // Texels c + 3, c + 2, c + 1, c: the reversed words at column c.
-    const auto planes = [&](std::int64_t c) UNORM8_LAMBDA_INLINE {
-      return Zero ? f32x16{} : Convert<Transposed>::scaled(k, reverse_words(load16(p.at(c))));
-    };
-    const auto single = [&](std::int64_t c) UNORM8_LAMBDA_INLINE {
-      if (Zero || (Taps::kOutsideZero && c < 0)) return f32x16{};
-      return Convert<Transposed>::scaled(k, single_word(p.at(c < 0 ? 0 : c)));
-    };
-    const auto blend = [&](f32x16 seconds, f32x16 next) UNORM8_LAMBDA_INLINE {
-      const f32x16 f = __builtin_shufflevector(seconds, next, 1, 2, 3, 16, 5, 6, 7, 20, 9, 10, 11, 24,
-                                               13, 14, 15, 28);
-      return f + fx * (seconds - f);
-    };
-    f32x16 carried = planes(x - 2);  // X + 1 .. X - 2
-    while (g + 3 <= p.groups && x >= 10) {
-      const f32x16 q = planes(x - 6), r = planes(x - 10);  // X - 3 .. X - 6, X - 7 .. X - 10
-      put(g, blend(carried, q));
-      put(g + 1, blend(q, r));
-      carried = r;
-      g += 2;
-      x -= 8;
-    }
-    if (g + 2 <= p.groups && x >= 7) {
-      const f32x16 q = planes(x - 6);
-      put(g, blend(carried, q));
-      put(g + 1, blend(q, single(x - 7)));
-      return g + 2;
-    }
-    put(g, blend(carried, single(x - 3)));
-    return g + 1;
+// plane F + fx (C - F). Every plane's A is the forced pad. Two groups fit while X >= 10
+// (texels down to X - 10), one while X >= 7. The closing group's next texel is the single
+// texel X - 3, which is column -1 where X is 2 (its last pixel's taps are -1 and 0): the
+// policy's (kOutsideZero) or column 0.
+template <class Taps, bool Zero, class Put>
+struct Slide<Transposed, Taps, -1, Zero, Put> {
+  const ReadSlots& k;
+  const RowPass& p;
+  std::int64_t x;
+  const Put& put;
+  f32x16 carried;
+
+  UNORM8_INLINE Slide(const ReadSlots& k_, const RowPass& p_, std::int32_t, const Put& put_)
+      : k(k_), p(p_), x(p_.x0), put(put_), carried(planes(p_.x0 - std::int64_t{2})) {}
+  UNORM8_INLINE bool two_fit() const { return x >= 10; }
+  UNORM8_INLINE bool one_fits() const { return x >= 7; }
+  UNORM8_INLINE void group(std::size_t g) {
+    const f32x16 q = planes(x - 6);  // X - 3 .. X - 6
+    put(g, blend(carried, q));
+    carried = q;
+    x -= 4;
+  }
+  UNORM8_INLINE void closing(std::size_t g) const { put(g, blend(carried, single(x - 3))); }
+
+ private:
+  // Texels c + 3, c + 2, c + 1, c: the reversed words at column c.
+  UNORM8_INLINE f32x16 planes(std::int64_t c) const {
+    return slide_texels<Transposed, Zero>(k, [&]() UNORM8_LAMBDA_INLINE { return reverse_words(load16(p.at(c))); });
+  }
+  UNORM8_INLINE f32x16 single(std::int64_t c) const {
+    if (Zero || (Taps::kOutsideZero && c < 0)) return f32x16{};
+    return Convert<Transposed>::scaled(k, single_word(p.at(c < 0 ? 0 : c)));
+  }
+  UNORM8_INLINE f32x16 blend(f32x16 seconds, f32x16 next) const {
+    const f32x16 f = __builtin_shufflevector(seconds, next, 1, 2, 3, 16, 5, 6, 7, 20, 9, 10, 11, 24,
+                                             13, 14, 15, 28);
+    return f + p.fx * (seconds - f);
   }
 };
+
+// The loop of every sliding kernel. Returns the first group not filled.
+template <class Layout, class Taps, int Dir, bool Zero, class Put>
+UNORM8_INLINE std::size_t sliding_kernel(const ReadSlots& k, const RowPass& p,
+                                         std::int32_t last_column, const Put& put) {
+  constexpr std::size_t kClosing = Layout::kTransposed ? 1 : 0;
+  Slide<Layout, Taps, Dir, Zero, Put> slide(k, p, last_column, put);
+  std::size_t g = p.g0;
+  while (g + 2 + kClosing <= p.groups && slide.two_fit()) {
+    slide.group(g);
+    slide.group(g + 1);
+    g += 2;
+  }
+  if (g + 1 + kClosing <= p.groups && slide.one_fits()) slide.group(g++);
+  if constexpr (kClosing != 0) slide.closing(g++);
+  return g;
+}
 
 // One pass of the interior kernel for (dx, fx) along a row, from the first group p.g0,
 // which the path found inside: the unit kernels for dx = +-1 (Dir), the strided ones
@@ -393,11 +403,11 @@ struct Sliding<Transposed, Taps, -1> {
 // group not filled.
 template <class Layout, class Taps, int Dir, bool Zero, class Interior, class Put>
 UNORM8_INLINE std::size_t row_kernel(const ReadSlots& k, const RowPass& p, std::int32_t dx,
-                                     bool pair, std::int32_t width, const Interior& interior,
-                                     const Put& put) {
+                                     bool pair, std::int32_t last_column,
+                                     const Interior& interior, const Put& put) {
   if (dx == Dir) {
     if (!pair) return unit_single_kernel<Layout, Taps, Dir, Zero>(k, p, interior, put);
-    return Sliding<Layout, Taps, Dir>::template run<Zero>(k, p, width, put);
+    return sliding_kernel<Layout, Taps, Dir, Zero>(k, p, last_column, put);
   }
   const std::uintptr_t first = p.at(p.x0);
   const std::uintptr_t stride = sampling::address_index(4 * static_cast<std::int64_t>(dx));

@@ -15,6 +15,7 @@
 #include "platform/fill.h"
 #include "quad2d/nearest.h"
 #include "span/entries.h"
+#include "span/plan.h"
 
 UNORM8_NAMESPACE_BEGIN
 namespace span {
@@ -28,9 +29,9 @@ UNORM8_INLINE bool none_lane(i32x4 mask) { return simd::sign_bits(mask) == 0; }
 // Whether the span takes the row shortcut: step (1, 0), the stable-fraction test, and
 // the limits within which its premise holds.
 //
-// The stable-fraction test: frac(origin.x) < 1 - |float(n)| * 2^-23, n a 32-bit
-// (wrapping) threshold index: the last span index requested, startIndex + count - 1, in
-// the AVX10 build, and count - 1 in the SSE builds. Within it, origin.x + s rounded keeps
+// The stable-fraction test of origin.x (stable_fraction, plan.h), n a 32-bit (wrapping)
+// threshold index: the last span index requested, startIndex + count - 1, in the AVX10
+// build, and count - 1 in the SSE builds. Within it, origin.x + s rounded keeps
 // the integer part of the exact sum for every index s the test covers, so that pixels
 // one index apart fall one column apart. The premise also needs exact index lanes and
 // single-precision columns: the shortcut is taken only while every span index of the
@@ -52,16 +53,12 @@ UNORM8_INLINE bool takes_row_shortcut(const ImageDescriptor* d, const ReadSlots&
   const std::uint32_t threshold_index = low_count - 1u;
 #endif
   const f32x4 n = simd::to_f32(simd::splat_i32(static_cast<std::int32_t>(threshold_index)));
-  const f32x4 magnitude =
-      simd::as_f32(simd::bit_and(simd::as_i32(n), WriteSlots(d->writeConstants).sign_clear_mask()));
-  const f32x4 threshold = simd::add(ones, simd::mul(magnitude, simd::splat_f32(-0x1p-23f)));
-  const f32x4 fraction = simd::sub(line.x0, simd::floor_f32(line.x0));
-  if (!lane0(simd::cmplt_f32(fraction, threshold))) return false;
+  if ((stable_fraction(k, WriteSlots(d->writeConstants), line.x0, n) & 1) == 0) return false;
 
   constexpr std::int64_t kLimit = std::int64_t{1} << 23;
   if (count > static_cast<std::uint64_t>(kLimit) * 2) return false;
   const std::int64_t first = start_index;
-  const std::int64_t last = first + static_cast<std::int64_t>(count) - 1;
+  const std::int64_t last = last_index(start_index, count);
   return first > -kLimit && first < kLimit && last > -kLimit && last < kLimit &&
          d->size[0] <= static_cast<float>(kLimit);
 }
@@ -192,38 +189,28 @@ UNORM8_INLINE void row_shortcut(quad2d::Read4Entry read4, const ImageDescriptor*
 }
 
 template <class Layout, bool Normalized>
-UNORM8_INLINE std::int32_t nearest_border_span(quad2d::Read4Entry read4, const ImageDescriptor* d,
-                                               std::int32_t start_index, std::size_t count,
-                                               f32x4 origin, f32x4 step, const Output& out) {
-  const std::size_t groups = group_count(count);
-  if (groups == 0) return 0;
-  const ReadSlots k(d);
-  const Line line(origin, step);
-  Cursor c(groups, start_index, k, out);
-  if (takes_row_shortcut(d, k, start_index, count, line)) {
-    row_shortcut<Layout, Normalized>(read4, d, k, line, c, out, groups);
+UNORM8_INLINE void nearest_border_span(const SpanArgs& a) {
+  const Line line(a.origin, a.step);
+  Cursor c(a.groups, a.start, a.k, a.out);
+  if (takes_row_shortcut(a.d, a.k, a.start, a.count, line)) {
+    row_shortcut<Layout, Normalized>(a.read4, a.d, a.k, line, c, a.out, a.groups);
   } else {
     // The per-group path: the four-wide read's own sampling, inline.
     for (; !c.done(); c.next()) {
       const f32x4 index = c.index();
-      c.store(quad2d::read4_nearest<Layout, kClamp, Normalized>(d, k, line.x(index),
+      c.store(quad2d::read4_nearest<Layout, kClamp, Normalized>(a.d, a.k, line.x(index),
                                                                 line.y(index)));
     }
   }
-  return 0;
 }
 
 template <class Layout>
-UNORM8_INLINE std::int32_t unnormalized(quad2d::Read4Entry read4, const ImageDescriptor* d,
-                                        std::int32_t start_index, std::size_t count,
-                                        f32x4 origin, f32x4 step, const Output& out) {
-  return nearest_border_span<Layout, false>(read4, d, start_index, count, origin, step, out);
+UNORM8_INLINE void unnormalized(const SpanArgs& a) {
+  nearest_border_span<Layout, false>(a);
 }
 template <class Layout>
-UNORM8_INLINE std::int32_t normalized(quad2d::Read4Entry read4, const ImageDescriptor* d,
-                                      std::int32_t start_index, std::size_t count, f32x4 origin,
-                                      f32x4 step, const Output& out) {
-  return nearest_border_span<Layout, true>(read4, d, start_index, count, origin, step, out);
+UNORM8_INLINE void normalized(const SpanArgs& a) {
+  nearest_border_span<Layout, true>(a);
 }
 
 }  // namespace

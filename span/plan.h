@@ -10,7 +10,8 @@
 // - the range guard of the integral-step paths: every tap they can form, from the first
 //   to the last pixel written, second taps included, is an int32 value, and the first
 //   taps of the origin are exact. A span outside it goes to the general path, which
-//   samples every pixel at its own point.
+//   samples every pixel at its own point;
+// - the choice of path.
 #pragma once
 
 #include <cstddef>
@@ -18,6 +19,8 @@
 
 #include "sampling/constants.h"
 #include "simd/simd.h"
+#include "span/context.h"
+#include "span/cursor.h"
 
 UNORM8_NAMESPACE_BEGIN
 namespace span {
@@ -33,26 +36,30 @@ struct AxisTests {
   bool x, y;  // the axis passes both tests
 };
 
+// The stable-fraction test of each lane of v, as a lane mask: frac(v) < alphaOnes -
+// |n| 2^-23, n a span index in every lane, the fraction v - floor(v). Where it holds,
+// v + i rounded keeps the integer part of the exact sum for every whole i with |i| <= |n|,
+// so that points one whole step apart fall one texel apart with v's fraction.
+UNORM8_INLINE int stable_fraction(const ReadSlots& k, const WriteSlots& w, f32x4 v, f32x4 n) {
+  const f32x4 magnitude = simd::as_f32(
+      simd::bit_and(simd::as_i32(simd::mul(n, simd::splat_f32(0x1p-23f))), w.sign_clear_mask()));
+  const f32x4 bound = simd::sub(k.alpha_ones(), magnitude);
+  return simd::sign_bits(simd::cmplt_f32(simd::sub(v, simd::floor_f32(v)), bound));
+}
+
 UNORM8_INLINE AxisTests entry_tests(const ReadSlots& k, const WriteSlots& w, f32x4 origin,
                                     f32x4 step, std::int32_t start_index, std::size_t count) {
   const int integral =
       simd::sign_bits(simd::cmpeq_f32(simd::to_f32(simd::to_i32_current_rounding(step)), step)) & 3;
   if (integral == 0) return {false, false};
   // N in 64 bits: a span of 2^31 pixels or more has |N| >= 2^23, which no lane passes.
-  const std::int64_t last = static_cast<std::int64_t>(start_index) +
-                            static_cast<std::int64_t>(static_cast<std::uint64_t>(count)) - 1;
+  const std::int64_t last = last_index(start_index, count);
   // (Converted from int32: every |N| of 2^23 or more fails, so a wider one is any large
   // value.)
   const f32x4 n = simd::splat_f32(
       last >= INT32_MIN && last <= INT32_MAX ? static_cast<float>(static_cast<std::int32_t>(last))
                                              : 4294967296.0f);
-  const f32x4 magnitude = simd::as_f32(
-      simd::bit_and(simd::as_i32(simd::mul(n, simd::splat_f32(0x1p-23f))), w.sign_clear_mask()));
-  const f32x4 limit = simd::sub(k.alpha_ones(), magnitude);
-  const f32x4 v = simd::sub(origin, k.half_texel());
-  const f32x4 fraction = simd::sub(v, simd::floor_f32(v));
-  const int stable = simd::sign_bits(simd::cmplt_f32(fraction, limit));
-  const int passes = integral & stable;
+  const int passes = integral & stable_fraction(k, w, simd::sub(origin, k.half_texel()), n);
   return {(passes & 1) != 0, (passes & 2) != 0};
 }
 
@@ -88,12 +95,12 @@ struct OriginTaps {
 UNORM8_INLINE i32x4 integer_steps(f32x4 step) { return simd::to_i32_current_rounding(step); }
 
 // What the integral-step paths work with: per axis, the integer step, the first tap of
-// span index startIndex, the second-tap offset, and the extent of the image.
+// span index startIndex, the second-tap offset, and the last index of the image.
 struct IntegralSpan {
   std::int32_t dx, dy;
   std::int32_t column, row;  // first taps of span index startIndex: x0 + dx s, y0 + dy s
   std::int32_t bx, by;
-  std::int32_t width, height;  // maxIndex + 1
+  std::int32_t last_column, last_row;  // W, H: maxIndex
   f32x4 fx, fy;
 
   // The first taps of pixel 0 of group g, in 64 bits.
@@ -137,11 +144,54 @@ UNORM8_INLINE bool integral_span(const ImageDescriptor* d, const OriginTaps& t, 
     return false;
   s.column = static_cast<std::int32_t>(t.x0() + static_cast<std::int64_t>(s.dx) * first);
   s.row = static_cast<std::int32_t>(t.y0() + static_cast<std::int64_t>(s.dy) * first);
-  s.width = d->maxIndex[0] + 1;
-  s.height = d->maxIndex[1] + 1;
+  s.last_column = d->maxIndex[0];
+  s.last_row = d->maxIndex[1];
   s.fx = t.fx();
   s.fy = t.fy();
   return true;
+}
+
+// The choice of path both bilinear fast paths make once per call, after their own
+// preliminaries (the clamp-to-edge span caps the origin, the border-colour span may
+// already have written every group as zero):
+//   y fails the entry tests                                 general
+//   y passes, x fails: step.y zero, both origin rows inside row, else general
+//   both pass: step.y zero, dx zero                          stationary
+//   both pass, the range guard fails                         general
+//   both pass: step.y zero                                   horizontal<+1 or -1>
+//   both pass: step.y not zero                               sloped<(dx < 0) + 2 (dy < 0)>
+// `paths` holds them: general(), row(taps), stationary(), horizontal<Dir>(span, taps) and
+// sloped<Case>(span).
+template <class Layout, class Paths>
+UNORM8_INLINE void choose_path(const SpanContext<Layout>& s, std::size_t count, const Paths& paths) {
+  const AxisTests passes =
+      entry_tests(s.k, WriteSlots(s.d->writeConstants), s.origin, s.step, s.start, count);
+  if (!passes.y) return paths.general();
+  const OriginTaps taps(s.origin);
+  const bool along_row = (simd::sign_bits(simd::cmpeq_f32(s.step, simd::zero_f32())) & 2) != 0;
+  if (!passes.x) {
+    if (along_row && taps.y0() >= 0 && taps.y0() + taps.by() <= s.d->maxIndex[1])
+      return paths.row(taps);
+    return paths.general();
+  }
+  const std::int32_t dx = simd::lane<0>(integer_steps(s.step));
+  if (along_row && dx == 0) return paths.stationary();
+  IntegralSpan p;
+  if (!integral_span(s.d, taps, s.step, s.start, s.groups, p)) return paths.general();
+  if (along_row) {
+    if (dx > 0) return paths.template horizontal<+1>(p, taps);
+    return paths.template horizontal<-1>(p, taps);
+  }
+  switch ((p.dx < 0 ? 1 : 0) + (p.dy < 0 ? 2 : 0)) {
+    case 0:
+      return paths.template sloped<0>(p);
+    case 1:
+      return paths.template sloped<1>(p);
+    case 2:
+      return paths.template sloped<2>(p);
+    default:
+      return paths.template sloped<3>(p);
+  }
 }
 
 }  // namespace span

@@ -9,21 +9,15 @@ UNORM8_NAMESPACE_BEGIN
 namespace span {
 
 template <class Layout>
-UNORM8_INLINE std::int32_t loop_wrapper(quad2d::Read4Entry read4, const ImageDescriptor* d,
-                                        std::int32_t start_index, std::size_t count,
-                                        f32x4 origin, f32x4 step, const Output& out) {
-  const std::size_t groups = group_count(count);
-  if (groups == 0) return 0;  // nothing read, nothing written
-  const ReadSlots k(d);
-  Cursor c(groups, start_index, k, out);
-  const Line line(origin, step);
+UNORM8_INLINE void loop_wrapper(const SpanArgs& a) {
+  Cursor c(a.groups, a.start, a.k, a.out);
+  const Line line(a.origin, a.step);
   do {
     const f32x4 index = c.index();
-    c.store(read4(d, reinterpret_cast<float4>(line.x(index)),
-                  reinterpret_cast<float4>(line.y(index))));
+    c.store(a.read4(a.d, reinterpret_cast<float4>(line.x(index)),
+                    reinterpret_cast<float4>(line.y(index))));
     c.next();
   } while (!c.done());
-  return 0;
 }
 
 #define UNORM8_LOOP_WRAPPER(value, words, unused) UNORM8_SPAN_ENTRIES(words, loop_wrapper)
