@@ -17,7 +17,10 @@ UNORM8_SINGLE_ENTRY(write4_2d_fi_clamp_none, "write4_2d_fi_clamp_none")
 UNORM8_SINGLE_ENTRY(write8_2d_fi_clamp_none, "write8_2d_fi_clamp_none")
 UNORM8_SINGLE_ENTRY(write_array_2d_fi_clamp_none, "write_array_2d_fi_clamp_none")
 
-// Span reads (span/).
+// Span reads: the loop wrappers (span/wrappers.cpp), the nearest border-colour spans
+// 0x01 and 0x09 (span/nearest_border.cpp), the border-colour bilinear span 0x11
+// (span/border_clamped.cpp) and the clamp-to-edge bilinear span 0x12
+// (span/edge_clamped.cpp).
 UNORM8_FAMILY(read_array_2d_ff, UNORM8_SPAN_SAMPLERS, read_array_2d_ff, "")
 
 // Four- and eight-wide 2D reads (quad2d/read4_2d.cpp, quad2d/read8_2d.cpp).

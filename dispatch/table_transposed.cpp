@@ -69,7 +69,10 @@ consteval Family read_1d_arr_ff() {
 UNORM8_FAMILY(read4_2d_ff, UNORM8_FLOAT_SAMPLERS, read4_2d_ff, "_transposed")
 UNORM8_FAMILY(read8_2d_ff, UNORM8_FLOAT_SAMPLERS, read8_2d_ff, "_transposed")
 
-// Span reads (span/).
+// Transposed span reads: the loop wrappers (span/wrappers.cpp), the nearest
+// border-colour spans 0x01 and 0x09 (span/nearest_border.cpp), the border-colour
+// bilinear span 0x11 (span/border_clamped.cpp) and the clamp-to-edge bilinear span
+// 0x12 (span/edge_clamped.cpp).
 UNORM8_FAMILY(read_array_2d_ff, UNORM8_SPAN_SAMPLERS, read_array_2d_ff, "_transposed")
 
 // Writes and the pixel conversion (write/write_pixel.cpp, write/write_row.cpp).

@@ -15,7 +15,7 @@
 //   dx = +1, fx = 0   one 16-byte load, single taps;
 //   dx = +1, fx != 0  the sliding row kernel: each texel converted once, the scaled
 //                     blend of neighbours, a texel carried from group to group;
-//   dx = -1           the same, mirrored (the row read leftwards);
+//   dx = -1           the same, mirrored (the row read leftward);
 //   other dx (and every step that also changes the row): four loads at a constant
 //                     byte stride, 4 bytes each (single taps) or 8 bytes holding the
 //                     pixel's two taps (the pair kernel, the raw blend).
@@ -31,7 +31,7 @@
 // and from the forced pad elsewhere; both are 1.0 with the standard constants.
 //
 // What differs between the two span reads that use the kernels is a policy, `Taps`:
-//   kBackwardLastSingle  the pixel-interleaved leftward sliding kernel's test for its
+//   kLeftwardLastSingle  the pixel-interleaved leftward sliding kernel's test for its
 //                        last single group, X >= it;
 //   kUnitAlphaOnes       whether the transposed +1 kernels give every loaded block's A
 //                        plane alphaOnes (else the forced pad, but for the sliding
@@ -55,12 +55,12 @@ using sampling::Interleaved;
 using sampling::Transposed;
 
 struct ClampToEdgeTaps {
-  static constexpr std::int32_t kBackwardLastSingle = UNORM8_HAS_AVX ? 3 : 4;
+  static constexpr std::int32_t kLeftwardLastSingle = UNORM8_HAS_AVX ? 3 : 4;
   static constexpr bool kUnitAlphaOnes = true;
   static constexpr bool kOutsideZero = false;
 };
 struct BorderColourTaps {
-  static constexpr std::int32_t kBackwardLastSingle = 3;
+  static constexpr std::int32_t kLeftwardLastSingle = 3;
   static constexpr bool kUnitAlphaOnes = false;
   static constexpr bool kOutsideZero = true;
 };
@@ -231,7 +231,7 @@ UNORM8_INLINE f32x16 slide_texels(const ReadSlots& k, const Load& load) {
 template <class Layout, class Taps, int Dir, bool Zero, class Put>
 struct Slide;
 
-// Pixel-interleaved, rightwards. Carried: the scaled texel X. Per group: the texels
+// Pixel-interleaved, rightward. Carried: the scaled texel X. Per group: the texels
 // X + 1 .. X + 4; pixel 0 blends the carried one with X + 1, pixel k the texels X + k and
 // X + k + 1; X + 4 is carried on. Two groups fit while the second one's last pixel reads
 // X + 8 inside the row, one while X + 4 is.
@@ -245,11 +245,13 @@ struct Slide<Interleaved, Taps, +1, Zero, Put> {
 
   UNORM8_INLINE Slide(const ReadSlots& k_, const RowPass& p_, std::int32_t last, const Put& put_)
       : k(k_), p(p_), w(last), x(p_.x0), put(put_),
-        carried(slide_texels<Interleaved, Zero>(k_, [&]() UNORM8_LAMBDA_INLINE { return single_word(p_.at(p_.x0)); })) {}
+        carried(slide_texels<Interleaved, Zero>(
+            k_, [&]() UNORM8_LAMBDA_INLINE { return single_word(p_.at(p_.x0)); })) {}
   UNORM8_INLINE bool two_fit() const { return x + 8 <= w; }
   UNORM8_INLINE bool one_fits() const { return x + 4 <= w; }
   UNORM8_INLINE void group(std::size_t g) {
-    const f32x16 t = slide_texels<Interleaved, Zero>(k, [&]() UNORM8_LAMBDA_INLINE { return load16(p.at(x + 1)); });
+    const f32x16 t =
+        slide_texels<Interleaved, Zero>(k, [&]() UNORM8_LAMBDA_INLINE { return load16(p.at(x + 1)); });
     const f32x16 firsts = __builtin_shufflevector(carried, t, 0, 1, 2, 3, 16, 17, 18, 19, 20, 21,
                                                   22, 23, 24, 25, 26, 27);
     put(g, firsts + p.fx * (t - firsts));
@@ -259,10 +261,10 @@ struct Slide<Interleaved, Taps, +1, Zero, Put> {
   }
 };
 
-// Pixel-interleaved, leftwards. Carried: the scaled texel X + 1 (pixel 0's second tap).
+// Pixel-interleaved, leftward. Carried: the scaled texel X + 1 (pixel 0's second tap).
 // Per group: the texels X - 3 .. X; pixel k blends X - k with X - k + 1; X - 3 is carried
 // on. Two groups fit while X >= 7 (the second group's last first tap, X - 7, inside), one
-// while X >= kBackwardLastSingle: 3 computes every group whose first taps lie inside; 4
+// while X >= kLeftwardLastSingle: 3 computes every group whose first taps lie inside; 4
 // (the clamp-to-edge span's SSE builds) leaves a last group at X = 3 to the
 // edge-straddle read.
 template <class Taps, bool Zero, class Put>
@@ -276,12 +278,13 @@ struct Slide<Interleaved, Taps, -1, Zero, Put> {
   UNORM8_INLINE Slide(const ReadSlots& k_, const RowPass& p_, std::int32_t, const Put& put_)
       : k(k_), p(p_), x(p_.x0), put(put_),
         carried(slide_texels<Interleaved, Zero>(
-            k_, [&]() UNORM8_LAMBDA_INLINE { return single_word(p_.at(p_.x0 + std::int64_t{1})); })) {}
+            k_, [&]() UNORM8_LAMBDA_INLINE { return single_word(p_.at(std::int64_t{p_.x0} + 1)); })) {}
   UNORM8_INLINE bool two_fit() const { return x >= 7; }
-  UNORM8_INLINE bool one_fits() const { return x >= Taps::kBackwardLastSingle; }
+  UNORM8_INLINE bool one_fits() const { return x >= Taps::kLeftwardLastSingle; }
   UNORM8_INLINE void group(std::size_t g) {
     // Texels X - 3, X - 2, X - 1, X in memory order.
-    const f32x16 t = slide_texels<Interleaved, Zero>(k, [&]() UNORM8_LAMBDA_INLINE { return load16(p.at(x - 3)); });
+    const f32x16 t =
+        slide_texels<Interleaved, Zero>(k, [&]() UNORM8_LAMBDA_INLINE { return load16(p.at(x - 3)); });
     const f32x16 firsts =
         __builtin_shufflevector(t, t, 12, 13, 14, 15, 8, 9, 10, 11, 4, 5, 6, 7, 0, 1, 2, 3);
     const f32x16 seconds = __builtin_shufflevector(carried, firsts, 0, 1, 2, 3, 16, 17, 18, 19, 20,
@@ -292,7 +295,7 @@ struct Slide<Interleaved, Taps, -1, Zero, Put> {
   }
 };
 
-// Transposed, rightwards: the planes of the group's first taps, texels X .. X + 3. Per
+// Transposed, rightward: the planes of the group's first taps, texels X .. X + 3. Per
 // group with current planes P and next planes Q (X + 4 .. X + 7): the second taps
 // S = (P1, P2, P3, Q0), each plane P + fx (S - P); then P = Q. Two groups fit while
 // X + 11 <= W (the second one's look-ahead reads X + 11), one while X + 7 <= W. The
@@ -338,7 +341,7 @@ struct Slide<Transposed, Taps, +1, Zero, Put> {
   }
 };
 
-// Transposed, leftwards: the carried planes hold the group's second taps in pixel order,
+// Transposed, leftward: the carried planes hold the group's second taps in pixel order,
 // texels X + 1, X, X - 1, X - 2; the first taps F = (C1, C2, C3, next texel X - 3), each
 // plane F + fx (C - F). Every plane's A is the forced pad. Two groups fit while X >= 10
 // (texels down to X - 10), one while X >= 7. The closing group's next texel is the single
@@ -367,7 +370,8 @@ struct Slide<Transposed, Taps, -1, Zero, Put> {
  private:
   // Texels c + 3, c + 2, c + 1, c: the reversed words at column c.
   UNORM8_INLINE f32x16 planes(std::int64_t c) const {
-    return slide_texels<Transposed, Zero>(k, [&]() UNORM8_LAMBDA_INLINE { return reverse_words(load16(p.at(c))); });
+    return slide_texels<Transposed, Zero>(
+        k, [&]() UNORM8_LAMBDA_INLINE { return reverse_words(load16(p.at(c))); });
   }
   UNORM8_INLINE f32x16 single(std::int64_t c) const {
     if (Zero || (Taps::kOutsideZero && c < 0)) return f32x16{};

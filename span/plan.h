@@ -163,7 +163,8 @@ UNORM8_INLINE bool integral_span(const ImageDescriptor* d, const OriginTaps& t, 
 // `paths` holds them: general(), row(taps), stationary(), horizontal<Dir>(span, taps) and
 // sloped<Case>(span).
 template <class Layout, class Paths>
-UNORM8_INLINE void choose_path(const SpanContext<Layout>& s, std::size_t count, const Paths& paths) {
+UNORM8_INLINE void choose_path(const SpanContext<Layout>& s, std::size_t count,
+                               const Paths& paths) {
   const AxisTests passes =
       entry_tests(s.k, WriteSlots(s.d->writeConstants), s.origin, s.step, s.start, count);
   if (!passes.y) return paths.general();

@@ -27,22 +27,22 @@ UNORM8_INLINE float float_not_above(std::int32_t m) {
 
 // The row path: every pixel on the one or two rows of the origin (y0, and y0 + 1 where
 // fy is not zero, both inside the image), x from the carried index vector. The span
-// goes forward (x never decreasing) where step.x >= 0, -0 included, and backward
+// goes rightward (x never decreasing) where step.x >= 0, -0 included, and leftward
 // otherwise, a NaN step.x included. A lane is
 // outside when its first tap lies left of column 0 (x < halfTexel), its second right of
 // the last column (x - halfTexel above the largest float not above maxIndex.x), or x is
 // NaN. Groups with a lane outside go to the four-wide read until the first group
 // wholly inside; then the interior, each lane's own taps and weight on the fixed rows
 // (the scaled blend), until a lane of the next group leaves through the exit edge (the
-// right edge going forward, the left going backward) or is NaN; then the four-wide read
+// right edge going rightward, the left going leftward) or is NaN; then the four-wide read
 // for the rest. With Border (the border-colour span) groups before the image whose
-// every lane lies wholly beyond the entry edge (x <= -halfTexel forward, size.x <= x -
-// halfTexel backward) are zero groups, and after the interior the four-wide read serves
+// every lane lies wholly beyond the entry edge (x <= -halfTexel rightward, size.x <= x -
+// halfTexel leftward) are zero groups, and after the interior the four-wide read serves
 // only until a group whose every lane is wholly left or right of the image: it and every
 // later group are zero groups.
 template <class Layout, bool Border>
 UNORM8_INLINE void row_path(const SpanContext<Layout>& s, Cursor& c, const OriginTaps& t) {
-  const bool forward = (simd::sign_bits(simd::cmple_f32(simd::zero_f32(), s.step)) & 1) != 0;
+  const bool rightward = (simd::sign_bits(simd::cmple_f32(simd::zero_f32(), s.step)) & 1) != 0;
   const ImageDescriptor* d = s.d;
   const ReadSlots& k = s.k;
   const f32x4 half = k.half_texel();
@@ -65,7 +65,7 @@ UNORM8_INLINE void row_path(const SpanContext<Layout>& s, Cursor& c, const Origi
 
   f32x4 x = x_of();
   if constexpr (Border) {
-    while (!c.done() && simd::all_lanes(forward ? wholly_left(x) : wholly_right(x))) {
+    while (!c.done() && simd::all_lanes(rightward ? wholly_left(x) : wholly_right(x))) {
       c.store_zero();
       c.next();
       x = x_of();
@@ -108,7 +108,7 @@ UNORM8_INLINE void row_path(const SpanContext<Layout>& s, Cursor& c, const Origi
       c.next();
       if (c.done()) break;
       x = x_of();
-      const i32x4 leaves = simd::bit_or(forward ? right(x) : left(x), simd::is_nan(x));
+      const i32x4 leaves = simd::bit_or(rightward ? right(x) : left(x), simd::is_nan(x));
       if (simd::sign_bits(leaves) != 0) break;
     }
   }

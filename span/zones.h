@@ -55,16 +55,17 @@ UNORM8_INLINE std::size_t horizontal_interior(const SpanContext<Layout>& s, cons
   const RowPass top{rows.top, x, g, s.groups, simd::repeat4(p.fx)};
   const bool pair = p.bx != 0;
   const StorePut store{s.out};
+  const std::int32_t w = p.last_column;
   std::size_t end =
       rows.top_inside
-          ? row_kernel<Layout, Taps, Dir, false>(s.k, top, p.dx, pair, p.last_column, interior, store)
-          : row_kernel<Layout, Taps, Dir, true>(s.k, top, p.dx, pair, p.last_column, interior, store);
+          ? row_kernel<Layout, Taps, Dir, false>(s.k, top, p.dx, pair, w, interior, store)
+          : row_kernel<Layout, Taps, Dir, true>(s.k, top, p.dx, pair, w, interior, store);
   if (rows.blend) {
     const BlendPut blend{s.out, rows.fy};
     if (rows.bottom_inside) {
       RowPass bottom = top;
       bottom.row = rows.bottom;
-      row_kernel<Layout, Taps, Dir, false>(s.k, bottom, p.dx, pair, p.last_column, interior, blend);
+      row_kernel<Layout, Taps, Dir, false>(s.k, bottom, p.dx, pair, w, interior, blend);
     } else {
       end = strided_kernel<Layout, false, true>(s.k, 0, 0, g, s.groups, top.fx, interior, blend);
     }
