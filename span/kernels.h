@@ -214,8 +214,9 @@ UNORM8_INLINE std::size_t unit_single_kernel(const ReadSlots& k, const RowPass& 
 //   two groups at a time while two_fit() (and, transposed, a group beyond the two);
 //   one more group if one_fits() (transposed: and a group beyond it);
 //   transposed only: the closing group, whose look-ahead is a single texel.
-// A Slide's group(g) puts group g and moves X on by one group (4 dx); W is the last
-// column. In a zero pass (Zero) nothing is read and every texel converts to zeros.
+// A Slide's group(g) puts group g and moves X on by one group (4 dx), two(g) does so for
+// groups g and g + 1; W is the last column. In a zero pass (Zero) nothing is read and
+// every texel converts to zeros.
 //
 // The texels whose words `load()` gives, pads forced and scaled; zeros in a zero pass,
 // where nothing is loaded.
@@ -239,12 +240,13 @@ template <class Taps, bool Zero, class Put>
 struct Slide<Interleaved, Taps, +1, Zero, Put> {
   const ReadSlots& k;
   const RowPass& p;
+  const f32x16 fx;  // held here: the stores to the output may alias the pass
   std::int64_t w, x;
   const Put& put;
   f32x16 carried;
 
   UNORM8_INLINE Slide(const ReadSlots& k_, const RowPass& p_, std::int32_t last, const Put& put_)
-      : k(k_), p(p_), w(last), x(p_.x0), put(put_),
+      : k(k_), p(p_), fx(p_.fx), w(last), x(p_.x0), put(put_),
         carried(slide_texels<Interleaved, Zero>(
             k_, [&]() UNORM8_LAMBDA_INLINE { return single_word(p_.at(p_.x0)); })) {}
   UNORM8_INLINE bool two_fit() const { return x + 8 <= w; }
@@ -254,10 +256,14 @@ struct Slide<Interleaved, Taps, +1, Zero, Put> {
         slide_texels<Interleaved, Zero>(k, [&]() UNORM8_LAMBDA_INLINE { return load16(p.at(x + 1)); });
     const f32x16 firsts = __builtin_shufflevector(carried, t, 0, 1, 2, 3, 16, 17, 18, 19, 20, 21,
                                                   22, 23, 24, 25, 26, 27);
-    put(g, firsts + p.fx * (t - firsts));
+    put(g, firsts + fx * (t - firsts));
     carried = __builtin_shufflevector(t, t, 12, 13, 14, 15, 12, 13, 14, 15, 12, 13, 14, 15, 12, 13,
                                       14, 15);
     x += 4;
+  }
+  UNORM8_INLINE void two(std::size_t g) {
+    group(g);
+    group(g + 1);
   }
 };
 
@@ -271,12 +277,13 @@ template <class Taps, bool Zero, class Put>
 struct Slide<Interleaved, Taps, -1, Zero, Put> {
   const ReadSlots& k;
   const RowPass& p;
+  const f32x16 fx;
   std::int64_t x;
   const Put& put;
   f32x16 carried;
 
   UNORM8_INLINE Slide(const ReadSlots& k_, const RowPass& p_, std::int32_t, const Put& put_)
-      : k(k_), p(p_), x(p_.x0), put(put_),
+      : k(k_), p(p_), fx(p_.fx), x(p_.x0), put(put_),
         carried(slide_texels<Interleaved, Zero>(
             k_, [&]() UNORM8_LAMBDA_INLINE { return single_word(p_.at(std::int64_t{p_.x0} + 1)); })) {}
   UNORM8_INLINE bool two_fit() const { return x >= 7; }
@@ -289,9 +296,13 @@ struct Slide<Interleaved, Taps, -1, Zero, Put> {
         __builtin_shufflevector(t, t, 12, 13, 14, 15, 8, 9, 10, 11, 4, 5, 6, 7, 0, 1, 2, 3);
     const f32x16 seconds = __builtin_shufflevector(carried, firsts, 0, 1, 2, 3, 16, 17, 18, 19, 20,
                                                    21, 22, 23, 24, 25, 26, 27);
-    put(g, firsts + p.fx * (seconds - firsts));
+    put(g, firsts + fx * (seconds - firsts));
     carried = t;  // its pixel 0 is the texel X - 3
     x -= 4;
+  }
+  UNORM8_INLINE void two(std::size_t g) {
+    group(g);
+    group(g + 1);
   }
 };
 
@@ -306,12 +317,13 @@ template <class Taps, bool Zero, class Put>
 struct Slide<Transposed, Taps, +1, Zero, Put> {
   const ReadSlots& k;
   const RowPass& p;
+  const f32x16 fx;
   std::int64_t w, x;
   const Put& put;
   f32x16 current;
 
   UNORM8_INLINE Slide(const ReadSlots& k_, const RowPass& p_, std::int32_t last, const Put& put_)
-      : k(k_), p(p_), w(last), x(p_.x0), put(put_), current(planes(p_.x0, true)) {}
+      : k(k_), p(p_), fx(p_.fx), w(last), x(p_.x0), put(put_), current(planes(p_.x0, true)) {}
   UNORM8_INLINE bool two_fit() const { return x + 11 <= w; }
   UNORM8_INLINE bool one_fits() const { return x + 7 <= w; }
   UNORM8_INLINE void group(std::size_t g) {
@@ -319,6 +331,15 @@ struct Slide<Transposed, Taps, +1, Zero, Put> {
     put(g, blend(current, q));
     current = q;
     x += 4;
+  }
+  // Both groups' texels loaded before either is put: a put may store to memory that the
+  // compiler cannot tell from the image's.
+  UNORM8_INLINE void two(std::size_t g) {
+    const f32x16 q = planes(x + 4, false), r = planes(x + 8, false);
+    put(g, blend(current, q));
+    put(g + 1, blend(q, r));
+    current = r;
+    x += 8;
   }
   UNORM8_INLINE void closing(std::size_t g) const { put(g, blend(current, single(x + 4))); }
 
@@ -337,7 +358,7 @@ struct Slide<Transposed, Taps, +1, Zero, Put> {
   UNORM8_INLINE f32x16 blend(f32x16 planes_p, f32x16 next) const {
     const f32x16 s = __builtin_shufflevector(planes_p, next, 1, 2, 3, 16, 5, 6, 7, 20, 9, 10, 11,
                                              24, 13, 14, 15, 28);
-    return planes_p + p.fx * (s - planes_p);
+    return planes_p + fx * (s - planes_p);
   }
 };
 
@@ -351,12 +372,13 @@ template <class Taps, bool Zero, class Put>
 struct Slide<Transposed, Taps, -1, Zero, Put> {
   const ReadSlots& k;
   const RowPass& p;
+  const f32x16 fx;
   std::int64_t x;
   const Put& put;
   f32x16 carried;
 
   UNORM8_INLINE Slide(const ReadSlots& k_, const RowPass& p_, std::int32_t, const Put& put_)
-      : k(k_), p(p_), x(p_.x0), put(put_), carried(planes(p_.x0 - std::int64_t{2})) {}
+      : k(k_), p(p_), fx(p_.fx), x(p_.x0), put(put_), carried(planes(p_.x0 - std::int64_t{2})) {}
   UNORM8_INLINE bool two_fit() const { return x >= 10; }
   UNORM8_INLINE bool one_fits() const { return x >= 7; }
   UNORM8_INLINE void group(std::size_t g) {
@@ -364,6 +386,14 @@ struct Slide<Transposed, Taps, -1, Zero, Put> {
     put(g, blend(carried, q));
     carried = q;
     x -= 4;
+  }
+  // Both groups' texels loaded first, as rightward.
+  UNORM8_INLINE void two(std::size_t g) {
+    const f32x16 q = planes(x - 6), r = planes(x - 10);  // X - 3 .. X - 6, X - 7 .. X - 10
+    put(g, blend(carried, q));
+    put(g + 1, blend(q, r));
+    carried = r;
+    x -= 8;
   }
   UNORM8_INLINE void closing(std::size_t g) const { put(g, blend(carried, single(x - 3))); }
 
@@ -380,7 +410,7 @@ struct Slide<Transposed, Taps, -1, Zero, Put> {
   UNORM8_INLINE f32x16 blend(f32x16 seconds, f32x16 next) const {
     const f32x16 f = __builtin_shufflevector(seconds, next, 1, 2, 3, 16, 5, 6, 7, 20, 9, 10, 11, 24,
                                              13, 14, 15, 28);
-    return f + p.fx * (seconds - f);
+    return f + fx * (seconds - f);
   }
 };
 
@@ -392,11 +422,16 @@ UNORM8_INLINE std::size_t sliding_kernel(const ReadSlots& k, const RowPass& p,
   Slide<Layout, Taps, Dir, Zero, Put> slide(k, p, last_column, put);
   std::size_t g = p.g0;
   while (g + 2 + kClosing <= p.groups && slide.two_fit()) {
-    slide.group(g);
-    slide.group(g + 1);
+    slide.two(g);
     g += 2;
   }
-  if (g + 1 + kClosing <= p.groups && slide.one_fits()) slide.group(g++);
+  if (g + 1 + kClosing <= p.groups && slide.one_fits()) {
+    slide.group(g++);
+    // (The closing group written on each branch: joined, the transposed kernels ran
+    // some 2 % slower.)
+    if constexpr (kClosing != 0) slide.closing(g++);
+    return g;
+  }
   if constexpr (kClosing != 0) slide.closing(g++);
   return g;
 }
