@@ -229,6 +229,20 @@ UNORM8_INLINE f32x16 slide_texels(const ReadSlots& k, const Load& load) {
   }
 }
 
+// What every Slide holds: the constants, the pass, its weight (held here: a put may store
+// to memory that the compiler cannot tell from the pass's), X and the put.
+template <class Put>
+struct SlideState {
+  const ReadSlots& k;
+  const RowPass& p;
+  const f32x16 fx;
+  std::int64_t x;
+  const Put& put;
+
+  UNORM8_INLINE SlideState(const ReadSlots& k_, const RowPass& p_, const Put& put_)
+      : k(k_), p(p_), fx(p_.fx), x(p_.x0), put(put_) {}
+};
+
 template <class Layout, class Taps, int Dir, bool Zero, class Put>
 struct Slide;
 
@@ -237,16 +251,14 @@ struct Slide;
 // X + k + 1; X + 4 is carried on. Two groups fit while the second one's last pixel reads
 // X + 8 inside the row, one while X + 4 is.
 template <class Taps, bool Zero, class Put>
-struct Slide<Interleaved, Taps, +1, Zero, Put> {
-  const ReadSlots& k;
-  const RowPass& p;
-  const f32x16 fx;  // held here: the stores to the output may alias the pass
-  std::int64_t w, x;
-  const Put& put;
+struct Slide<Interleaved, Taps, +1, Zero, Put> : SlideState<Put> {
+  using SlideState<Put>::k, SlideState<Put>::p, SlideState<Put>::fx, SlideState<Put>::x,
+      SlideState<Put>::put;
+  std::int64_t w;
   f32x16 carried;
 
   UNORM8_INLINE Slide(const ReadSlots& k_, const RowPass& p_, std::int32_t last, const Put& put_)
-      : k(k_), p(p_), fx(p_.fx), w(last), x(p_.x0), put(put_),
+      : SlideState<Put>(k_, p_, put_), w(last),
         carried(slide_texels<Interleaved, Zero>(
             k_, [&]() UNORM8_LAMBDA_INLINE { return single_word(p_.at(p_.x0)); })) {}
   UNORM8_INLINE bool two_fit() const { return x + 8 <= w; }
@@ -274,16 +286,13 @@ struct Slide<Interleaved, Taps, +1, Zero, Put> {
 // (the clamp-to-edge span's SSE builds) leaves a last group at X = 3 to the
 // edge-straddle read.
 template <class Taps, bool Zero, class Put>
-struct Slide<Interleaved, Taps, -1, Zero, Put> {
-  const ReadSlots& k;
-  const RowPass& p;
-  const f32x16 fx;
-  std::int64_t x;
-  const Put& put;
+struct Slide<Interleaved, Taps, -1, Zero, Put> : SlideState<Put> {
+  using SlideState<Put>::k, SlideState<Put>::p, SlideState<Put>::fx, SlideState<Put>::x,
+      SlideState<Put>::put;
   f32x16 carried;
 
   UNORM8_INLINE Slide(const ReadSlots& k_, const RowPass& p_, std::int32_t, const Put& put_)
-      : k(k_), p(p_), fx(p_.fx), x(p_.x0), put(put_),
+      : SlideState<Put>(k_, p_, put_),
         carried(slide_texels<Interleaved, Zero>(
             k_, [&]() UNORM8_LAMBDA_INLINE { return single_word(p_.at(std::int64_t{p_.x0} + 1)); })) {}
   UNORM8_INLINE bool two_fit() const { return x >= 7; }
@@ -314,16 +323,14 @@ struct Slide<Interleaved, Taps, -1, Zero, Put> {
 // (kOutsideZero: zero with nothing read, else column W). A single texel is converted
 // whole, its A the forced pad.
 template <class Taps, bool Zero, class Put>
-struct Slide<Transposed, Taps, +1, Zero, Put> {
-  const ReadSlots& k;
-  const RowPass& p;
-  const f32x16 fx;
-  std::int64_t w, x;
-  const Put& put;
+struct Slide<Transposed, Taps, +1, Zero, Put> : SlideState<Put> {
+  using SlideState<Put>::k, SlideState<Put>::p, SlideState<Put>::fx, SlideState<Put>::x,
+      SlideState<Put>::put;
+  std::int64_t w;
   f32x16 current;
 
   UNORM8_INLINE Slide(const ReadSlots& k_, const RowPass& p_, std::int32_t last, const Put& put_)
-      : k(k_), p(p_), fx(p_.fx), w(last), x(p_.x0), put(put_), current(planes(p_.x0, true)) {}
+      : SlideState<Put>(k_, p_, put_), w(last), current(planes(p_.x0, true)) {}
   UNORM8_INLINE bool two_fit() const { return x + 11 <= w; }
   UNORM8_INLINE bool one_fits() const { return x + 7 <= w; }
   UNORM8_INLINE void group(std::size_t g) {
@@ -369,16 +376,13 @@ struct Slide<Transposed, Taps, +1, Zero, Put> {
 // texel X - 3, which is column -1 where X is 2 (its last pixel's taps are -1 and 0): the
 // policy's (kOutsideZero) or column 0.
 template <class Taps, bool Zero, class Put>
-struct Slide<Transposed, Taps, -1, Zero, Put> {
-  const ReadSlots& k;
-  const RowPass& p;
-  const f32x16 fx;
-  std::int64_t x;
-  const Put& put;
+struct Slide<Transposed, Taps, -1, Zero, Put> : SlideState<Put> {
+  using SlideState<Put>::k, SlideState<Put>::p, SlideState<Put>::fx, SlideState<Put>::x,
+      SlideState<Put>::put;
   f32x16 carried;
 
   UNORM8_INLINE Slide(const ReadSlots& k_, const RowPass& p_, std::int32_t, const Put& put_)
-      : k(k_), p(p_), fx(p_.fx), x(p_.x0), put(put_), carried(planes(p_.x0 - std::int64_t{2})) {}
+      : SlideState<Put>(k_, p_, put_), carried(planes(p_.x0 - std::int64_t{2})) {}
   UNORM8_INLINE bool two_fit() const { return x >= 10; }
   UNORM8_INLINE bool one_fits() const { return x >= 7; }
   UNORM8_INLINE void group(std::size_t g) {
