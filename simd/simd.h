@@ -155,11 +155,19 @@ UNORM8_INLINE i32x4 or_from(i32x4 a, const void* b) {
 // 255 in lane 0: the pad force of a widened texel.
 alignas(16) inline constexpr std::int32_t kPadLane[4] = {0xff, 0, 0, 0};
 
+// The four bytes of a texel as the memory operand of an instruction that reads them
+// itself: a type of alignment 1, so that it may name a texel at any address (a pitch
+// or data address need not be a multiple of 4).
+struct TexelBytes {
+  unsigned char bytes[4];
+};
+static_assert(sizeof(TexelBytes) == 4 && alignof(TexelBytes) == 1);
+
 // The four bytes at `address` (no alignment needed) zero-extended into four 32-bit
 // lanes in memory order, the pad as it lies in memory.
 UNORM8_INLINE i32x4 load_texel_raw(std::uintptr_t address) {
   i32x4 wide;
-  const auto& word = *reinterpret_cast<const std::uint32_t*>(address);
+  const auto& word = *reinterpret_cast<const TexelBytes*>(address);
 #if UNORM8_HAS_AVX
   asm("vpmovzxbd %1, %0" : "=x"(wide) : "m"(word));
 #else

@@ -641,10 +641,8 @@ void read8(const Variant& v, Layout l, SamplerBits s, const ImageDescriptor& d, 
   else
     v.call->read8_2d(v.table[slots::kRead8_2D + s], &d, x, y, result);
 }
-std::vector<std::uint32_t> two_four_wide(const Variant& v, Layout l, SamplerBits s,
-                                         const ImageDescriptor& d, const float x[8],
-                                         const float y[8]) {
-  const Lanes16 q[2] = {read4(v, l, s, d, x, y), read4(v, l, s, d, x + 4, y + 4)};
+// The 32 floats of the quads of lanes 0-3 and 4-7 in the octet layout.
+std::vector<std::uint32_t> octet_of(Layout l, const Lanes16 (&q)[2]) {
   std::vector<std::uint32_t> octet(32);
   for (int half = 0; half < 2; ++half)
     for (int k = 0; k < 4; ++k)
@@ -652,6 +650,12 @@ std::vector<std::uint32_t> two_four_wide(const Variant& v, Layout l, SamplerBits
         octet[l == Layout::kTransposed ? 8 * c + 4 * half + k : 16 * half + 4 * k + c] =
             channel(q[half], l, k, c);
   return octet;
+}
+std::vector<std::uint32_t> two_four_wide(const Variant& v, Layout l, SamplerBits s,
+                                         const ImageDescriptor& d, const float x[8],
+                                         const float y[8]) {
+  const Lanes16 q[2] = {read4(v, l, s, d, x, y), read4(v, l, s, d, x + 4, y + 4)};
+  return octet_of(l, q);
 }
 bool same_octet(const std::vector<std::uint32_t>& want, const void* got) {
   for (int i = 0; i < 32; ++i) {
@@ -729,47 +733,64 @@ TEST_P(Quad2D, TallestAxisKeepsItsRowsApart) {
 }
 
 // The read of lanes 0-3 followed by the read of lanes 4-7, bit for bit, in the octet's
-// layout; exactly the 128 bytes of the buffer written (aligned to 32 bytes, or under
-// SSE to 16 only), and the buffer's address returned (both seen in the 64-bit build,
-// where a plain first argument takes the place of the hidden result address).
+// layout, and the model's values; exactly the 128 bytes of the buffer written (aligned
+// to 32 bytes, or under SSE to 16 only), and the buffer's address returned (both seen
+// in the 64-bit build, where a plain first argument takes the place of the hidden
+// result address). On padded rows, and on rows at odd addresses (an odd pitch, the
+// pixels one byte after a page).
 TEST_P(Quad2D, EightWideIsTwoFourWide) {
   const Variant& v = GetParam();
   U8T_REQUIRE_VARIANT(v);
-  GuardedImage image({16, 8, 1, 4 * 16 + 8, 0});
-  image.fill_random(31);
-  const ImageDescriptor d = describe(image, ImageKind::k2D);
-  std::mt19937 rng(32);
-  constexpr std::uint8_t kUntouched = 0xA5;
-  alignas(64) std::uint8_t buffer[64 + 128 + 64];
-  for (int i = 0; i < 40; ++i)
-    for (const SamplerBits* list : {kNearestSamplers, kLinearSamplers})
-      for (int j = 0; j < 8; ++j)
-        for (Layout l : kLayouts) {
-          const SamplerBits s = list[j];
-          float x[8], y[8];
-          random_quad(rng, d, is_normalized(s), x, y);
-          random_quad(rng, d, is_normalized(s), x + 4, y + 4);
-          const std::vector<std::uint32_t> want = two_four_wide(v, l, s, d, x, y);
-          const auto check_buffer = [&](std::size_t offset) {
-            ASSERT_TRUE(same_octet(want, buffer + offset))
-                << v.name << " sampler " << int(s) << " " << name_of(l);
-            for (std::size_t b = 0; b < sizeof buffer; ++b)
-              if (b < offset || b >= offset + 128) ASSERT_EQ(buffer[b], kUntouched) << "byte " << b;
-          };
-          std::memset(buffer, kUntouched, sizeof buffer);
-          read8(v, l, s, d, x, y, buffer + 64);
-          check_buffer(64);
-          if (v.call->read8_2d_returned) {
-            // Not as a C++ object, so the buffer may be aligned to 16 bytes only (SSE).
-            const std::size_t offset = v.isa == Isa::kAVX10 ? 64 : 80;
-            const EntryPtr e = l == Layout::kTransposed ? v.transposed[slots::kRead8_2D_T + s]
-                                                        : v.table[slots::kRead8_2D + s];
+  const struct {
+    ImageShape shape;
+    GuardAt guard;
+  } images[] = {{{16, 8, 1, 4 * 16 + 8, 0}, GuardAt::kEnd},
+                {{16, 8, 1, 4 * 16 + 1, 0}, GuardAt::kOddStart}};
+  for (const auto& [shape, guard] : images) {
+    GuardedImage image(shape, guard);
+    image.fill_random(31);
+    const ImageDescriptor d = describe(image, ImageKind::k2D);
+    std::mt19937 rng(32);
+    constexpr std::uint8_t kUntouched = 0xA5;
+    alignas(64) std::uint8_t buffer[64 + 128 + 64];
+    for (int i = 0; i < 40; ++i)
+      for (const SamplerBits* list : {kNearestSamplers, kLinearSamplers})
+        for (int j = 0; j < 8; ++j)
+          for (Layout l : kLayouts) {
+            const SamplerBits s = list[j];
+            float x[8], y[8];
+            random_quad(rng, d, is_normalized(s), x, y);
+            random_quad(rng, d, is_normalized(s), x + 4, y + 4);
+            const std::vector<std::uint32_t> want = two_four_wide(v, l, s, d, x, y);
+            const Lanes16 modelled[2] = {model(v, l, s, d, image, x, y).values,
+                                         model(v, l, s, d, image, x + 4, y + 4).values};
+            const std::vector<std::uint32_t> model_octet = octet_of(l, modelled);
+            const auto check_buffer = [&](std::size_t offset) {
+              ASSERT_TRUE(same_octet(want, buffer + offset))
+                  << v.name << " sampler " << int(s) << " " << name_of(l) << " rowPitch "
+                  << image.row_pitch();
+              ASSERT_TRUE(same_octet(model_octet, buffer + offset))
+                  << v.name << " sampler " << int(s) << " " << name_of(l) << " rowPitch "
+                  << image.row_pitch() << ": not the model's";
+              for (std::size_t b = 0; b < sizeof buffer; ++b)
+                if (b < offset || b >= offset + 128)
+                  ASSERT_EQ(buffer[b], kUntouched) << "byte " << b;
+            };
             std::memset(buffer, kUntouched, sizeof buffer);
-            ASSERT_EQ(v.call->read8_2d_returned(e, &d, x, y, buffer + offset), buffer + offset);
-            check_buffer(offset);
+            read8(v, l, s, d, x, y, buffer + 64);
+            check_buffer(64);
+            if (v.call->read8_2d_returned) {
+              // Not as a C++ object, so the buffer may be aligned to 16 bytes only (SSE).
+              const std::size_t offset = v.isa == Isa::kAVX10 ? 64 : 80;
+              const EntryPtr e = l == Layout::kTransposed ? v.transposed[slots::kRead8_2D_T + s]
+                                                          : v.table[slots::kRead8_2D + s];
+              std::memset(buffer, kUntouched, sizeof buffer);
+              ASSERT_EQ(v.call->read8_2d_returned(e, &d, x, y, buffer + offset), buffer + offset);
+              check_buffer(offset);
+            }
+            if (HasFatalFailure()) return;
           }
-          if (HasFatalFailure()) return;
-        }
+  }
 }
 
 // The buffer may overlap the image: nothing is stored until both four-wide reads have
@@ -915,7 +936,9 @@ std::vector<SamplerBits> built_samplers(bool normalized) {
 }
 
 // Padded rows where the pitch is given; widths below and above the 4 and 8 columns
-// of the row-wise loads.
+// of the row-wise loads. The last two have odd pitches, so that rows (and row-wise
+// loads) start at every byte alignment, the first row too in an image guarded at its
+// end (their byte extents are odd).
 const ImageShape kShapes[] = {{1, 1, 1},
                               {4, 4, 1, 4 * 4 + 8, 0},
                               {5, 3, 1, 4 * 5 + 12, 0},
@@ -923,7 +946,9 @@ const ImageShape kShapes[] = {{1, 1, 1},
                               {8, 6, 1, 4 * 8 + 4, 0},
                               {16, 8, 1},
                               {3, 7, 1},
-                              {2, 1, 1}};
+                              {2, 1, 1},
+                              {1, 4, 1, 7, 0},
+                              {9, 4, 1, 4 * 9 + 1, 0}};
 
 TEST(Quad2DModel, RandomQuads) {
   std::mt19937 rng(20240612);

@@ -271,18 +271,27 @@ void expect_model(const Variant& v, SamplerBits s, const ImageDescriptor& d,
                     show_call(s, l, c[0], c[1], c[2]));
 }
 
+// On padded rows and slices, and on rows and slices at odd addresses (odd pitches, the
+// pixels one byte after a page).
 TEST_P(Quad3D, ModelOnRandomCoordinates) {
   const Variant& v = GetParam();
   U8T_REQUIRE_VARIANT(v);
-  GuardedImage image(padded(5, 4, 3));
-  image.fill_random(3);
-  const ImageDescriptor d = describe3d(image);
+  const struct {
+    ImageShape shape;
+    GuardAt guard;
+  } images[] = {{padded(5, 4, 3), GuardAt::kEnd},
+                {{5, 4, 3, 4 * 5 + 1, (4 * 5 + 1) * 4 + 3}, GuardAt::kOddStart}};
   std::mt19937 rng(17);
-  for (SamplerBits s : kSamplers) {
-    for (int call = 0; call < 300; ++call) {
-      float c[3][4];
-      draw_lanes(rng, s, d, random_coordinate, c);
-      expect_model(v, s, d, image, c);
+  for (const auto& [shape, guard] : images) {
+    GuardedImage image(shape, guard);
+    image.fill_random(3);
+    const ImageDescriptor d = describe3d(image);
+    for (SamplerBits s : kSamplers) {
+      for (int call = 0; call < 300; ++call) {
+        float c[3][4];
+        draw_lanes(rng, s, d, random_coordinate, c);
+        expect_model(v, s, d, image, c);
+      }
     }
   }
 }

@@ -179,8 +179,9 @@ TEST_P(Read1D, AgainstTheBorderReadOfTheFullBlock) {
 INSTANTIATE_TEST_SUITE_P(Variants, Read1D, ::testing::ValuesIn(variants()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Every slot of both blocks against the model, on guarded one-row images (padded
-// layers for the 1D array):
+// Every slot of both blocks against the model, on one-row images (padded layers for
+// the 1D array) guarded at either end or with their pixels one byte after the page
+// before them (every texel, and every layer, then at an odd address):
 // - under each host presentation, where the y lane never changes the result: it equals
 //   the read at y = 0.5;
 // - with a rowPitch of 2048 and any y (the presentation broken), where the 1D entries
@@ -189,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(Variants, Read1D, ::testing::ValuesIn(variants()),
 TEST(Read1DModel, BothBlocksUnderEveryPresentation) {
   std::mt19937 rng(20240614);
   for (const RowKind& k : kRowKinds)
-    for (GuardAt guard : {GuardAt::kEnd, GuardAt::kStart})
+    for (GuardAt guard : {GuardAt::kEnd, GuardAt::kStart, GuardAt::kOddStart})
       for (int width : {1, 4, 7}) {
         GuardedImage image({width, 1, k.layers, 0, 4 * width + 8}, guard);
         image.fill_random(rng());

@@ -298,9 +298,12 @@ TEST_P(Read2D, LinearClampNoneStaysInside) {
 const float kNotWild2D[] = {-8589934592.0f};  // -2^33
 const std::vector<float> kWild2D = wild_values_except(kNotWild2D);
 
-// Padded rows where the pitch is given.
+// Padded rows where the pitch is given; the last two with odd pitches, so that rows
+// start at every byte alignment (and, their byte extents odd, so does the first row of
+// an image guarded at its end).
 const ImageShape kShapes[] = {{1, 1, 1}, {4, 4, 1, 4 * 4 + 8, 0}, {5, 3, 1, 4 * 5 + 12, 0},
-                              {7, 2, 1}, {2, 6, 1, 4 * 2 + 4, 0}, {1, 5, 1}, {6, 1, 1}};
+                              {7, 2, 1}, {2, 6, 1, 4 * 2 + 4, 0}, {1, 5, 1}, {6, 1, 1},
+                              {1, 4, 1, 7, 0}, {5, 4, 1, 4 * 5 + 1, 0}};
 
 // Checks one coordinate with every entry against the model and across the variants.
 void check_all_entries(const ImageDescriptor& d, const GuardedImage& image, const float coord[4]) {
@@ -332,6 +335,39 @@ TEST(Read2DModel, RandomCoordinates) {
         if (HasFatalFailure()) return;
       }
     }
+}
+
+// Texels at odd addresses, read as the bytes they are: a column of four texels 7 bytes
+// apart, guarded at its end (the byte extent odd, so every other row is odd, row 0
+// included), at its start (rows 1 and 3 odd) and one byte after its start (rows 0 and 2
+// odd), read at each texel's centre by every entry.
+TEST(Read2DModel, TexelsAtOddAddresses) {
+  for (GuardAt guard : {GuardAt::kEnd, GuardAt::kStart, GuardAt::kOddStart}) {
+    GuardedImage image({1, 4, 1, 7, 0}, guard);
+    image.fill_random(19);
+    const ImageDescriptor d = describe(image, ImageKind::k2D);
+    for (const Variant& v : variants()) {
+      if (!v.supported()) continue;
+      for (int y = 0; y < 4; ++y)
+        for (const SamplerBits* list : {kNearestSamplers, kLinearSamplers})
+          for (int j = 0; j < 8; ++j) {
+            const SamplerBits s = list[j];
+            // x = 0.5: the centre of the one column, normalized or not.
+            const float row_centre = is_normalized(s) ? (y + 0.5f) / 4 : y + 0.5f;
+            const float coord[4] = {0.5f, row_centre, 0.0f, 0.0f};
+            for (Result r : results_of(s)) {
+              const Lanes4 want = r == Result::kFloat ? texel_float(image, 0, y)
+                                                      : ref::texel_to_int(image.texel(0, y));
+              const Lanes4 got = read(v, s, r, d, coord);
+              EXPECT_TRUE(ref::same_bits(got, want))
+                  << v.name << " " << describe_xy_call(s, r, coord) << " row at data + "
+                  << 7 * y << " (data " << static_cast<const void*>(image.data()) << "): got "
+                  << ref::to_string(got, r == Result::kFloat) << " want "
+                  << ref::to_string(want, r == Result::kFloat);
+            }
+          }
+    }
+  }
 }
 
 // Every pair of wild values on the two axes.

@@ -125,14 +125,18 @@ void check_all_entries(const ImageDescriptor& d, const GuardedImage& image, cons
       [&](SamplerBits s, Result r) { return describe_call(s, r, coord); });
 }
 
-// Padded rows and layers where the pitches are given.
+// Padded rows and layers where the pitches are given; the last two with odd row and
+// layer pitches, so that rows start at every byte alignment (the first row too in an
+// image guarded at its end: their byte extents are odd).
 const ImageShape kShapes[] = {{1, 1, 1},
                               {4, 4, 3, 4 * 4 + 8, 4 * 24 + 20},
                               {5, 3, 2},
                               {3, 2, 5, 4 * 3 + 4, 0},
                               {1, 1, 6, 0, 12},
                               {6, 1, 2},
-                              {2, 5, 4, 0, 4 * 2 * 5 + 4}};
+                              {2, 5, 4, 0, 4 * 2 * 5 + 4},
+                              {1, 4, 3, 7, 7 * 4 + 1},
+                              {3, 2, 5, 4 * 3 + 1, (4 * 3 + 1) * 2 + 1}};
 
 TEST(ReadArrayModel, RandomCoordinates) {
   std::mt19937 rng(20240613);

@@ -68,6 +68,20 @@ ImageShape shape_of(ImageKind kind) {
   }
 }
 
+// The same kinds with odd row and slice pitches, so that rows start at every byte
+// alignment (the first row too in an image guarded at its end: the byte extents are
+// odd).
+ImageShape odd_pitch_shape_of(ImageKind kind) {
+  switch (kind) {
+    case ImageKind::k2D:
+      return {4, 4, 1, 4 * 4 + 1, 0};
+    case ImageKind::k3D:
+      return {3, 2, 3, 4 * 3 + 1, (4 * 3 + 1) * 2 + 1};
+    default:
+      return {1, 4, 3, 7, 7 * 4 + 1};
+  }
+}
+
 std::vector<std::int32_t> axis_values(int extent, AddressMode mode) {
   std::vector<std::int32_t> values;
   for (int i = 0; i < extent; ++i) values.push_back(i);
@@ -83,34 +97,36 @@ TEST_P(IntCoordRead, MatchesModelInsideAndOutside) {
   const Variant& v = GetParam();
   U8T_REQUIRE_VARIANT(v);
   for (ImageKind kind : kKinds)
-    for (GuardAt guard : {GuardAt::kEnd, GuardAt::kStart}) {
-      GuardedImage image(shape_of(kind), guard);
-      const unorm8_1rgb::ImageDescriptor d = describe(image, kind);
-      for (AddressMode mode : kModes) {
-        const auto xs = axis_values(image.width(), mode);
-        const auto ys = axis_values(image.height(), mode);
-        // An array layer is clamped under every mode, so it may always lie outside.
-        const auto zs = kind == ImageKind::k2D        ? std::vector<std::int32_t>{-1}
-                        : kind == ImageKind::k2DArray ? axis_values(image.depth(), kClamp)
-                                                      : axis_values(image.depth(), mode);
-        for (std::int32_t z : zs)
-          for (std::int32_t y : ys)
-            for (std::int32_t x : xs) {
-              // Lanes the image kind does not use carry garbage.
-              const std::int32_t coord[4] = {x, y, z, INT_MIN};
-              for (Result r : kResults) {
-                const Lanes4 got = read(v, kind, r, mode, d, coord);
-                const Lanes4 want =
-                    ref::read_int_coord(d, image, kind, mode, r == Result::kFloat, coord);
-                ASSERT_TRUE(ref::same_bits(got, want))
-                    << "kind " << int(kind) << " mode " << int(mode) << " result " << int(r)
-                    << " at (" << x << ", " << y << ", " << z << "): got "
-                    << ref::to_string(got, r == Result::kFloat) << " want "
-                    << ref::to_string(want, r == Result::kFloat);
+    for (const ImageShape& shape : {shape_of(kind), odd_pitch_shape_of(kind)})
+      for (GuardAt guard : {GuardAt::kEnd, GuardAt::kStart}) {
+        GuardedImage image(shape, guard);
+        const unorm8_1rgb::ImageDescriptor d = describe(image, kind);
+        for (AddressMode mode : kModes) {
+          const auto xs = axis_values(image.width(), mode);
+          const auto ys = axis_values(image.height(), mode);
+          // An array layer is clamped under every mode, so it may always lie outside.
+          const auto zs = kind == ImageKind::k2D        ? std::vector<std::int32_t>{-1}
+                          : kind == ImageKind::k2DArray ? axis_values(image.depth(), kClamp)
+                                                        : axis_values(image.depth(), mode);
+          for (std::int32_t z : zs)
+            for (std::int32_t y : ys)
+              for (std::int32_t x : xs) {
+                // Lanes the image kind does not use carry garbage.
+                const std::int32_t coord[4] = {x, y, z, INT_MIN};
+                for (Result r : kResults) {
+                  const Lanes4 got = read(v, kind, r, mode, d, coord);
+                  const Lanes4 want =
+                      ref::read_int_coord(d, image, kind, mode, r == Result::kFloat, coord);
+                  ASSERT_TRUE(ref::same_bits(got, want))
+                      << "kind " << int(kind) << " rowPitch " << shape.row_pitch << " mode "
+                      << int(mode) << " result " << int(r)
+                      << " at (" << x << ", " << y << ", " << z << "): got "
+                      << ref::to_string(got, r == Result::kFloat) << " want "
+                      << ref::to_string(want, r == Result::kFloat);
+                }
               }
-            }
+        }
       }
-    }
 }
 
 // Expectations written out by hand, independent of the model.

@@ -665,8 +665,11 @@ SpanCall random_span(std::mt19937& rng, const ImageDescriptor& d) {
 TEST(BorderSpan, RandomSpansAgainstTheModel) {
   std::mt19937 rng(1101);
   int paths[16] = {};
+  // The last image's odd pitch starts its rows at every byte alignment (and its first
+  // row at an odd address when guarded at its end: the byte extent is odd).
   for (const ImageShape& shape : {ImageShape{11, 6, 1}, ImageShape{5, 9, 1, 4 * 5 + 20, 0}, ImageShape{1, 1, 1},
-                                  ImageShape{2, 3, 1}, ImageShape{24, 2, 1}})
+                                  ImageShape{2, 3, 1}, ImageShape{24, 2, 1},
+                                  ImageShape{7, 4, 1, 4 * 7 + 1, 0}})
     for (GuardAt guard : {GuardAt::kEnd, GuardAt::kStart}) {
       const Scene s(shape, guard, rng());
       for (int i = 0; i < 150; ++i) {

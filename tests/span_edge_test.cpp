@@ -477,12 +477,20 @@ bool variants_may_differ(const ImageDescriptor& d, const SpanCall& c, Layout l) 
 // Every path on seeded random spans and images: each variant and layout against the
 // model, the layouts against each other wherever the model has them agree, and the
 // variants against each other but for the documented difference, which the model shows
-// only where it is documented.
+// only where it is documented. The last four images have odd pitches, so that their
+// rows start at every byte alignment: two guarded at their end, two with their pixels
+// one byte after the page before them.
 TEST(SpanEdge, RandomSpans) {
   SpanGenerator gen{std::mt19937(1212)};
   int paths_seen[16] = {};
-  for (int image_no = 0; image_no < 24; ++image_no) {
-    GuardedImage image(gen.shape(), image_no % 2 ? GuardAt::kStart : GuardAt::kEnd);
+  for (int image_no = 0; image_no < 28; ++image_no) {
+    ImageShape shape = gen.shape();
+    GuardAt guard = image_no % 2 ? GuardAt::kStart : GuardAt::kEnd;
+    if (image_no >= 24) {
+      shape.row_pitch = 4 * shape.width + 1;
+      if (image_no % 2) guard = GuardAt::kOddStart;
+    }
+    GuardedImage image(shape, guard);
     image.fill_random(gen.rng());
     const ImageDescriptor d = describe(image, ImageKind::k2D);
     for (int i = 0; i < 60; ++i) {

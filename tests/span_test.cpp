@@ -438,10 +438,12 @@ TEST(SpanModel, SplitSpansJoin) {
 // Every variant and layout against the model on seeded random spans, and the variants
 // against each other where the read promises it: with startIndex 0 the threshold
 // indices of the two builds agree, and origins and steps on a grid of 1/8 keep every
-// position exact.
+// position exact. The last image's odd pitch starts its rows at every byte alignment
+// (and its first row at an odd address when guarded at its end: the byte extent is odd).
 TEST(SpanModel, RandomSpansAndVariantAgreement) {
   std::mt19937 rng(99);
-  for (const ImageShape& shape : {ImageShape{9, 4, 1}, ImageShape{4, 7, 1, 4 * 4 + 8, 0}, ImageShape{1, 1, 1}})
+  for (const ImageShape& shape : {ImageShape{9, 4, 1}, ImageShape{4, 7, 1, 4 * 4 + 8, 0}, ImageShape{1, 1, 1},
+                                  ImageShape{6, 4, 1, 4 * 6 + 1, 0}})
     for (GuardAt guard : {GuardAt::kEnd, GuardAt::kStart}) {
       GuardedImage image(shape, guard);
       image.fill_random(rng());

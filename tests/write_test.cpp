@@ -330,15 +330,15 @@ class Writes : public ::testing::TestWithParam<Variant> {};
 
 // Every value of the table through every float path: singles and groups of both units
 // (a span whose destination is not a multiple of 4 is written pixel by pixel, an aligned
-// one in groups), on aligned and unaligned destinations. Alpha never matters; the pad is
-// always 0xff.
+// one in groups), on aligned, odd and even unaligned destinations. Alpha never matters;
+// the pad is always 0xff.
 TEST_P(Writes, ChannelTableThroughEveryPath) {
   const Variant& v = GetParam();
   U8T_REQUIRE_VARIANT(v);
   const std::vector<Colour> colours = channel_table_colours();
   const std::vector<std::uint32_t> want = channel_table_words();
   for (const PathInfo& info : kPaths)
-    for (int shift : {0, 2}) check_path(v, info, colours, want, shift);
+    for (int shift : {0, 1, 2}) check_path(v, info, colours, want, shift);
 }
 
 // Seeded random colours, specials and ties included, per channel.
@@ -375,14 +375,15 @@ std::vector<Colour> random_colours(std::uint32_t seed, std::size_t n) {
   return colours;
 }
 
-// Every path of every variant stores the model's words, so the variants agree.
+// Every path of every variant stores the model's words, at aligned, odd and even
+// unaligned destinations, so the variants agree.
 TEST(WritesAcrossVariants, RandomColoursMatchModel) {
   const std::vector<Colour> colours = random_colours(20240611, 2048);
   for (const PathInfo& info : kPaths) {
     const std::vector<std::uint32_t> want = model_words(info, colours);
     for (const Variant& v : variants()) {
       if (!v.supported()) continue;
-      for (int shift : {0, 2}) check_path(v, info, colours, want, shift);
+      for (int shift : {0, 1, 2}) check_path(v, info, colours, want, shift);
     }
   }
 }
@@ -454,61 +455,71 @@ TEST_P(Writes, IntegerColoursSaturate) {
 TEST_P(Writes, AddressRule) {
   const Variant& v = GetParam();
   U8T_REQUIRE_VARIANT(v);
-  const ImageShape shape{16, 3, 3, 4 * 16 + 12, (4 * 16 + 12) * 3 + 20};
   const std::vector<Colour> colours = random_colours(5, 8);
+  // Padded rows and slices; and odd pitches, rows and slices then starting at every byte
+  // alignment, with the pixels one byte after the page before them where the image's
+  // start is guarded.
+  const struct {
+    ImageShape shape;
+    GuardAt start_guard;
+  } images[] = {{{16, 3, 3, 4 * 16 + 12, (4 * 16 + 12) * 3 + 20}, GuardAt::kStart},
+                {{16, 3, 3, 4 * 16 + 1, (4 * 16 + 1) * 3 + 2}, GuardAt::kOddStart}};
+  for (const auto& [shape, start_guard] : images) {
+    SCOPED_TRACE("rowPitch " + std::to_string(shape.row_pitch));
 
-  // 3D writes at every slice, the last pixel touching the guard page.
-  {
-    GuardedImage image(shape, GuardAt::kEnd);
-    image.fill_random(11);
-    const ImageDescriptor d = describe(image, ImageKind::k3D, poisoned_constants());
-    std::vector<std::uint8_t> expected = bytes_of(image);
-    const std::int32_t points[][3] = {{0, 0, 0}, {15, 2, 2}, {7, 1, 2}, {3, 2, 1}};
-    for (std::size_t k = 0; k < std::size(points); ++k) {
-      const auto [x, y, z] = points[k];
-      const std::int32_t coord[4] = {x, y, z, kGarbageLane};
-      v.call->write_3d_f(v.transposed[slots::kWrite3D_fi], &d, colours[k].c, coord);
-      put_words(expected,
-                static_cast<std::size_t>(4 * x + y * shape.row_pitch + z * shape.slice_pitch),
-                {ref::pack_pixel(colours[k].c, kScaling)});
+    // 3D writes at every slice, the last pixel touching the guard page.
+    {
+      GuardedImage image(shape, GuardAt::kEnd);
+      image.fill_random(11);
+      const ImageDescriptor d = describe(image, ImageKind::k3D, poisoned_constants());
+      std::vector<std::uint8_t> expected = bytes_of(image);
+      const std::int32_t points[][3] = {{0, 0, 0}, {15, 2, 2}, {7, 1, 2}, {3, 2, 1}};
+      for (std::size_t k = 0; k < std::size(points); ++k) {
+        const auto [x, y, z] = points[k];
+        const std::int32_t coord[4] = {x, y, z, kGarbageLane};
+        v.call->write_3d_f(v.transposed[slots::kWrite3D_fi], &d, colours[k].c, coord);
+        put_words(expected,
+                  static_cast<std::size_t>(4 * x + y * shape.row_pitch + z * shape.slice_pitch),
+                  {ref::pack_pixel(colours[k].c, kScaling)});
+      }
+      EXPECT_EQ(bytes_of(image), expected);
     }
-    EXPECT_EQ(bytes_of(image), expected);
-  }
 
-  // Every path from a descriptor origin at pixel (8, 1, 1): x = -8 and y = -1 reach the
-  // row above's first pixel (a zero-extended index would land gigabytes away).
-  for (const PathInfo& info : kPaths) {
-    SCOPED_TRACE(info.name);
-    GuardedImage image(shape, GuardAt::kStart);
-    image.fill_random(13);
-    ImageDescriptor d = describe(image, ImageKind::k3D, poisoned_constants());
-    const std::int64_t origin = 4 * 8 + shape.row_pitch + shape.slice_pitch;
-    d.data += origin;
-    std::vector<std::uint8_t> expected = bytes_of(image);
-    const std::size_t offset = static_cast<std::size_t>(shape.slice_pitch);  // (0, 0, 1)
-    put_words(expected, offset, model_words(info, colours));
-    write_through(v, info.path, d, -8, -1, colours);
-    expect_image(image, expected, offset, colours);
-  }
+    // Every path from a descriptor origin at pixel (8, 1, 1): x = -8 and y = -1 reach the
+    // row above's first pixel (a zero-extended index would land gigabytes away).
+    for (const PathInfo& info : kPaths) {
+      SCOPED_TRACE(info.name);
+      GuardedImage image(shape, start_guard);
+      image.fill_random(13);
+      ImageDescriptor d = describe(image, ImageKind::k3D, poisoned_constants());
+      const std::int64_t origin = 4 * 8 + shape.row_pitch + shape.slice_pitch;
+      d.data += origin;
+      std::vector<std::uint8_t> expected = bytes_of(image);
+      const std::size_t offset = static_cast<std::size_t>(shape.slice_pitch);  // (0, 0, 1)
+      put_words(expected, offset, model_words(info, colours));
+      write_through(v, info.path, d, -8, -1, colours);
+      expect_image(image, expected, offset, colours);
+    }
 
-  // Span writes use all 64 bits of x and y: an origin 2^32 pixels and 2^32 rows before
-  // the image (the same origin in the 32-bit build, where addresses wrap).
-  for (const PathInfo& info : kPaths) {
-    if (info.path != Path::kSpan && info.path != Path::kSpanT) continue;
-    SCOPED_TRACE(info.name);
-    GuardedImage image(shape, GuardAt::kStart);
-    image.fill_random(17);
-    ImageDescriptor d = describe(image, ImageKind::k2D, poisoned_constants());
-    const std::uint64_t far = std::uint64_t{1} << 32;
-    d.data = reinterpret_cast<std::uint8_t*>(
-        reinterpret_cast<std::uintptr_t>(image.data()) -
-        static_cast<std::uintptr_t>(4 * far + far * static_cast<std::uint64_t>(shape.row_pitch)));
-    std::vector<std::uint8_t> expected = bytes_of(image);
-    const std::size_t offset = static_cast<std::size_t>(shape.row_pitch + 4 * 3);  // (3, 1)
-    put_words(expected, offset, model_words(info, colours));
-    write_through(v, info.path, d, static_cast<std::int64_t>(far) + 3,
-                  static_cast<std::int64_t>(far) + 1, colours);
-    expect_image(image, expected, offset, colours);
+    // Span writes use all 64 bits of x and y: an origin 2^32 pixels and 2^32 rows before
+    // the image (the same origin in the 32-bit build, where addresses wrap).
+    for (const PathInfo& info : kPaths) {
+      if (info.path != Path::kSpan && info.path != Path::kSpanT) continue;
+      SCOPED_TRACE(info.name);
+      GuardedImage image(shape, start_guard);
+      image.fill_random(17);
+      ImageDescriptor d = describe(image, ImageKind::k2D, poisoned_constants());
+      const std::uint64_t far = std::uint64_t{1} << 32;
+      d.data = reinterpret_cast<std::uint8_t*>(
+          reinterpret_cast<std::uintptr_t>(image.data()) -
+          static_cast<std::uintptr_t>(4 * far + far * static_cast<std::uint64_t>(shape.row_pitch)));
+      std::vector<std::uint8_t> expected = bytes_of(image);
+      const std::size_t offset = static_cast<std::size_t>(shape.row_pitch + 4 * 3);  // (3, 1)
+      put_words(expected, offset, model_words(info, colours));
+      write_through(v, info.path, d, static_cast<std::int64_t>(far) + 3,
+                    static_cast<std::int64_t>(far) + 1, colours);
+      expect_image(image, expected, offset, colours);
+    }
   }
 }
 

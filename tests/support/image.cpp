@@ -29,13 +29,14 @@ GuardedImage::GuardedImage(ImageShape shape, GuardAt guard, Fill fill) : shape_(
                                      4 * static_cast<std::int64_t>(shape_.width));
 
   const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-  const std::size_t body = (extent_ + page - 1) / page * page;
+  const std::size_t lead = guard == GuardAt::kOddStart ? 1 : 0;  // bytes before the pixels
+  const std::size_t body = (lead + extent_ + page - 1) / page * page;
   mapping_size_ = body + 2 * page;
   void* m = mmap(nullptr, mapping_size_, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (m == MAP_FAILED) die("mmap failed");
   mapping_ = static_cast<std::uint8_t*>(m);
   if (mprotect(mapping_ + page, body, PROT_READ | PROT_WRITE) != 0) die("mprotect failed");
-  data_ = guard == GuardAt::kStart ? mapping_ + page : mapping_ + page + body - extent_;
+  data_ = guard == GuardAt::kEnd ? mapping_ + page + body - extent_ : mapping_ + page + lead;
   if (fill == Fill::kZeroPages) return;
   std::memset(mapping_ + page, kPoison, body);
   fill_encoded();

@@ -1,7 +1,8 @@
 // Test images in guarded memory: PROT_NONE pages lie right before and after the
-// accessible pages, and the pixels touch one of them, so any read outside the image's
-// byte range faults. Texels encode their own coordinates, pads are never 0xff, and the
-// bytes between rows and slices are poisoned.
+// accessible pages, and the pixels touch one of them (or, under GuardAt::kOddStart,
+// begin one byte after it), so that a read past that end of the image's byte range
+// faults. Texels encode their own coordinates, pads are never 0xff, and the bytes
+// between rows and slices are poisoned.
 #pragma once
 
 #include <cstddef>
@@ -19,8 +20,12 @@ struct ImageShape {
 };
 
 // Which end of the pixel bytes touches a guard page (the other end touches the
-// allocation's first or last accessible byte only by chance).
-enum class GuardAt { kEnd, kStart };
+// allocation's first or last accessible byte only by chance). kOddStart: the pixels
+// begin one byte after the guard page before them, so that data is odd (and, with an
+// even row or slice pitch, every row and slice starts at an odd address); the byte
+// before the image is then poisoned padding instead of a fault. kEnd with an odd byte
+// extent (an odd pitch) also gives an odd data address.
+enum class GuardAt { kEnd, kStart, kOddStart };
 
 struct Texel {
   std::uint8_t pad, r, g, b;
