@@ -28,6 +28,7 @@
 #include "support/reference_span_border.h"
 #include "support/span_calls.h"
 #include "support/span_checks.h"
+#include "support/span_properties.h"
 #include "support/variants.h"
 
 namespace u8t {
@@ -40,26 +41,17 @@ using unorm8_1rgb::ImageDescriptor;
 namespace slots = unorm8_1rgb::slots;
 
 constexpr unorm8_1rgb::SamplerBits kBorder = ref::kBorderSpanSampler;
-constexpr Isa kIsas[] = {Isa::kSSE3, Isa::kSSE41, Isa::kAVX10};
-const char* isa_name(Isa isa) {
-  return isa == Isa::kSSE3 ? "SSE3" : isa == Isa::kSSE41 ? "SSE41" : "AVX10";
-}
 
 SpanCall span(std::int32_t start, std::size_t count, float ox, float oy, float dx, float dy) {
-  return SpanCall{kBorder, start, count, {ox, oy, 0.0f, 0.0f}, {dx, dy, 0.0f, 0.0f}};
+  return ref::span_call(kBorder, start, count, ox, oy, dx, dy);
 }
 
-
 // An image of `shape`, random colours, pads never 0xff.
-struct Scene {
-  GuardedImage image;
-  ImageDescriptor d;
+struct Scene : SpanScene {
   // no_columns: a descriptor without columns (maxIndex.x = -1, size.x = 0).
   Scene(ImageShape shape, GuardAt guard = GuardAt::kEnd, std::uint32_t seed = 7,
         const ConstantBlocks& blocks = standard_constants(), bool no_columns = false)
-      : image(shape, guard) {
-    image.fill_random(seed);
-    d = describe(image, ImageKind::k2D, blocks);
+      : SpanScene(shape, guard, seed, blocks) {
     if (no_columns) {
       d.maxIndex[0] = -1;
       d.size[0] = 0.0f;
@@ -164,7 +156,7 @@ const Example kExamples[] = {
     {"row: the leftward mirror", {3, 2, 1}, span(0, 40, 5.2f, 0.5f, -0.37f, 0), SpanPath::kBorderRow, "ZFRFZZZZZZ"},
     {"row: wholly inside", {16, 2, 1}, span(0, 16, 0.5f, 0.5f, 0.75f, 0), SpanPath::kBorderRow, "RRRR"},
     {"row: NaN step x", {3, 2, 1}, span(0, 8, 1.5f, 0.5f, kNaN, 0), SpanPath::kBorderRow, "FF"},
-    {"row: forward from -20.25", {16, 3, 1}, span(0, 32, -20.25f, 1.75f, 1.5f, 0), SpanPath::kBorderRow, "ZZZFRRFZ"},
+    {"row: rightward from -20.25", {16, 3, 1}, span(0, 32, -20.25f, 1.75f, 1.5f, 0), SpanPath::kBorderRow, "ZZZFRRFZ"},
     {"row: two rows, x at -0.5 and -0.375", {8, 3, 1}, span(0, 8, -0.5f, 1.25f, 0.125f, 0), SpanPath::kBorderRow, "FF"},
 
     // Horizontal integral steps, rightward.
@@ -325,10 +317,10 @@ TEST(BorderSpanModel, Floors) {
     EXPECT_EQ(ref::border_index(ref::border_floor(3e9f, isa)), INT32_MIN);
     EXPECT_EQ(ref::border_index(ref::border_floor(-kInf, isa)), INT32_MIN);
   }
-  EXPECT_EQ(ref::border_float_not_above(16777219), 16777218.0f);
-  EXPECT_EQ(ref::border_float_not_above(16777216), 16777216.0f);
-  EXPECT_EQ(ref::border_float_not_above(-1), -1.0f);
-  EXPECT_EQ(ref::border_float_not_above(2147483647), 2147483520.0f);
+  EXPECT_EQ(ref::float_not_above(16777219), 16777218.0f);
+  EXPECT_EQ(ref::float_not_above(16777216), 16777216.0f);
+  EXPECT_EQ(ref::float_not_above(-1), -1.0f);
+  EXPECT_EQ(ref::float_not_above(2147483647), 2147483520.0f);
 }
 
 // The entry's plan on the faults of a read that keeps its sums in 32 bits.
@@ -599,11 +591,7 @@ TEST(BorderSpan, LanesTwoAndThreeOfTheEarlyExit) {
 
 // One span per path and run shape; each taken with every count from 1 to 13.
 TEST(BorderSpan, EveryCountModFour) {
-  struct Base {
-    ImageShape shape;
-    SpanCall call;
-  };
-  const Base bases[] = {
+  const CountBase bases[] = {
       {{6, 5, 1}, span(0, 0, -1.1f, -0.3f, 0.75f, 0.5f)},   // general
       {{9, 3, 1}, span(0, 0, -1.2f, 1.75f, 0.62f, 0)},      // row, two rows
       {{9, 3, 1}, span(-2, 0, 9.6f, 1.5f, -0.85f, 0)},      // row, leftward
@@ -619,13 +607,7 @@ TEST(BorderSpan, EveryCountModFour) {
       {{10, 10, 1}, span(0, 0, 10.75f, 10.75f, -1, -1)},    // sign case 3
       {{10, 10, 1}, span(0, 0, 3.25f, 4.75f, 0, 0)},        // stationary
   };
-  for (const Base& b : bases)
-    for (std::size_t count = 1; count <= 13; ++count) {
-      SpanCall c = b.call;
-      c.count = count;
-      const Scene s(b.shape, count % 2 ? GuardAt::kEnd : GuardAt::kStart, 3);
-      ASSERT_TRUE(expect_span_model(s.d, s.image, c)) << ref::to_string(ref::span_path(s.d, c, Isa::kSSE41));
-    }
+  expect_every_count_mod_four(bases, {.first_count = 1, .last_count = 13, .shifts = 1, .seed = 3});
 }
 
 // Random spans of every path: integral and fractional steps, origins on a grid of 1/8 and
@@ -709,35 +691,16 @@ TEST(BorderSpan, RandomSpansAgainstTheModel) {
 // transposed sliding kernels' extra group depends on where the interior starts).
 TEST(BorderSpan, SplitSpansJoin) {
   std::mt19937 rng(77);
-  const Scene s({13, 7, 1});
-  int joined = 0;
-  for (int i = 0; i < 300; ++i) {
-    SpanCall whole = random_span(rng, s.d);
-    whole.count = 8 + rng() % 33;
-    const std::size_t k = 4 * (1 + rng() % (whole.count / 4));
-    const auto [head, tail] = split_span(whole, k);
-    for (const Variant& v : variants()) {
-      if (!v.supported()) continue;
-      for (Layout l : kLayouts) {
-        const bool t = l == Layout::kTransposed;
-        const std::vector<Lanes16> mw = ref::read_span(s.d, s.image, whole, t, v.isa),
-                                   mh = ref::read_span(s.d, s.image, head, t, v.isa),
-                                   mt = ref::read_span(s.d, s.image, tail, t, v.isa);
-        const std::vector<Lanes16> a = run_span(v, l, s.d, whole), h = run_span(v, l, s.d, head),
-                                   tl = run_span(v, l, s.d, tail);
-        for (std::size_t g = 0; g < a.size(); ++g) {
-          const Lanes16& part = joined_group(h, tl, g);
-          const Lanes16& model_part = joined_group(mh, mt, g);
-          if (!same(mw[g], model_part)) continue;
-          ASSERT_TRUE(same(a[g], part)) << v.name << " " << show_span(whole, l) << " split at " << k
-                                        << ", group " << g << "\n  whole " << show(a[g])
-                                        << "\n  split " << show(part);
-          ++joined;
-        }
-      }
-    }
-  }
-  EXPECT_GT(joined, 1000);
+  const SplitSpans splits{
+      .images = 1,
+      .spans = 300,
+      .scene = [] { return std::make_unique<SpanScene>(ImageShape{13, 7, 1}, GuardAt::kEnd, 7); },
+      .split = [&](const ImageDescriptor& d, int) -> std::optional<Split> {
+        SpanCall whole = random_span(rng, d);
+        whole.count = 8 + rng() % 33;
+        return Split{whole, random_cut(rng, whole.count)};
+      }};
+  expect_splits_join(splits, {JoinRule::kModelJoins}, 1000);
 }
 
 // Where every pixel's own sample point is exact (origins and steps on a grid of 1/8,
@@ -875,23 +838,18 @@ TEST(BorderSpan, WildSpansStayInside) {
 
   std::mt19937 rng(2027);
   const std::int32_t kStarts[] = {0, -3, 2147483644, -2147483647 - 1, 16777213, -33554441, 8388605, -8388608};
-  for (const ImageShape& shape : {ImageShape{5, 3, 1}, ImageShape{1, 1, 1}, ImageShape{16, 2, 1, 80, 0}})
-    for (GuardAt guard : {GuardAt::kEnd, GuardAt::kStart}) {
-      const Scene s(shape, guard, rng());
-      for (int i = 0; i < 300; ++i) {
-        const auto wild = [&] { return kWild[rng() % kWildCount]; };
-        const auto near = [&](float extent) { return rng() % 2 ? wild() : random_texel_coord(rng, extent); };
-        const auto integral_step = [&] {
-          const float magnitude = static_cast<float>(std::int64_t{1} << (rng() % 32));
-          return rng() % 2 ? magnitude : -magnitude;
-        };
-        SpanCall c = span(rng() % 2 ? kStarts[rng() % std::size(kStarts)] : static_cast<std::int32_t>(rng()),
-                          rng() % 14, near(s.d.size[0]), near(s.d.size[1]),
-                          rng() % 3 ? integral_step() : wild(), rng() % 2 ? 0.0f : rng() % 2 ? integral_step() : wild());
-        if (rng() % 8 == 0) c.origin[2 + rng() % 2] = wild();
-        ASSERT_TRUE(expect_span_model(s.d, s.image, c));
-      }
-    }
+  const auto next = [&](const ImageDescriptor& d, WildDraws& w) -> std::optional<SpanCall> {
+    const auto integral_step = [&] {
+      const float magnitude = static_cast<float>(std::int64_t{1} << (rng() % 32));
+      return rng() % 2 ? magnitude : -magnitude;
+    };
+    SpanCall c = span(w.start(), w.count(), w.near(d.size[0]), w.near(d.size[1]),
+                      rng() % 3 ? integral_step() : w.wild(),
+                      rng() % 2 ? 0.0f : rng() % 2 ? integral_step() : w.wild());
+    if (rng() % 8 == 0) c.origin[2 + rng() % 2] = w.wild();
+    return c;
+  };
+  expect_wild_spans_stay_inside(rng, {kStarts, 300, next});
 }
 
 }  // namespace

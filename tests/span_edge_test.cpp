@@ -27,6 +27,7 @@
 #include "support/reference_span_edge.h"
 #include "support/span_calls.h"
 #include "support/span_checks.h"
+#include "support/span_properties.h"
 #include "support/variants.h"
 
 namespace u8t {
@@ -40,7 +41,7 @@ using unorm8_1rgb::ImageDescriptor;
 constexpr auto kSampler = ref::kEdgeSpanSampler;
 
 SpanCall span(std::int32_t start, std::size_t count, float ox, float oy, float dx, float dy) {
-  return SpanCall{kSampler, start, count, {ox, oy, 0.0f, 0.0f}, {dx, dy, 0.0f, 0.0f}};
+  return ref::span_call(kSampler, start, count, ox, oy, dx, dy);
 }
 
 // A descriptor of a width x height image without pixels: enough for the path choice.
@@ -110,16 +111,16 @@ TEST(SpanEdge, PathChoice) {
   using P = SpanPath;
   // clang-format off
   const Case cases[] = {
-      {"unit step right", 10, 8, span(0, 16, 2.5f, 3.5f, 1, 0), P::kEdgeRightward},
-      {"zero step", 10, 8, span(0, 16, 2.5f, 3.5f, 0, 0), P::kEdgeConstant},
-      {"negative zero step", 10, 8, span(0, 16, 2.5f, 3.5f, -0.0f, -0.0f), P::kEdgeConstant},
-      {"unit step left", 10, 8, span(0, 16, 2.5f, 3.5f, -1, 0), P::kEdgeLeftward},
-      {"quadrant 0", 10, 8, span(0, 16, 2.5f, 3.5f, 1, 1), P::kEdgeQuadrant0},
-      {"quadrant 1", 10, 8, span(0, 16, 2.5f, 3.5f, -1, 1), P::kEdgeQuadrant1},
-      {"quadrant 2", 10, 8, span(0, 16, 2.5f, 3.5f, 1, -1), P::kEdgeQuadrant2},
-      {"quadrant 3", 10, 8, span(0, 16, 2.5f, 3.5f, -1, -1), P::kEdgeQuadrant3},
+      {"unit step rightward", 10, 8, span(0, 16, 2.5f, 3.5f, 1, 0), P::kEdgeRightward},
+      {"zero step", 10, 8, span(0, 16, 2.5f, 3.5f, 0, 0), P::kEdgeStationary},
+      {"negative zero step", 10, 8, span(0, 16, 2.5f, 3.5f, -0.0f, -0.0f), P::kEdgeStationary},
+      {"unit step leftward", 10, 8, span(0, 16, 2.5f, 3.5f, -1, 0), P::kEdgeLeftward},
+      {"sign case 0", 10, 8, span(0, 16, 2.5f, 3.5f, 1, 1), P::kEdgeSloped0},
+      {"sign case 1", 10, 8, span(0, 16, 2.5f, 3.5f, -1, 1), P::kEdgeSloped1},
+      {"sign case 2", 10, 8, span(0, 16, 2.5f, 3.5f, 1, -1), P::kEdgeSloped2},
+      {"sign case 3", 10, 8, span(0, 16, 2.5f, 3.5f, -1, -1), P::kEdgeSloped3},
       {"half step", 10, 8, span(0, 16, 2.5f, 3.5f, 0.5f, 0), P::kEdgeRow},
-      {"half step back", 10, 8, span(0, 16, 2.5f, 3.5f, -0.5f, 0), P::kEdgeRow},
+      {"half step leftward", 10, 8, span(0, 16, 2.5f, 3.5f, -0.5f, 0), P::kEdgeRow},
       {"half step, unit y", 10, 8, span(0, 16, 2.5f, 3.5f, 0.5f, 1), P::kEdgeGeneral},
       {"fractional y", 10, 8, span(0, 16, 2.5f, 3.5f, 0.5f, 0.3f), P::kEdgeGeneral},
       {"first row above", 10, 8, span(0, 16, 2.5f, 0.2f, 0.5f, 0), P::kEdgeGeneral},
@@ -128,10 +129,10 @@ TEST(SpanEdge, PathChoice) {
       {"step 1.5, rows inside", 16, 16, span(0, 16, 10.25f, 5.5f, 1.5f, 0), P::kEdgeRow},
       {"step 1.5, five rows", 16, 5, span(0, 16, 10.25f, 5.5f, 1.5f, 0), P::kEdgeGeneral},
       {"step 0.75 both", 16, 16, span(0, 16, 10.25f, 5.5f, 0.75f, 0.75f), P::kEdgeGeneral},
-      {"backward, y -0", 16, 16, span(0, 100, 10.5f, 5.5f, -1, -0.0f), P::kEdgeLeftward},
-      {"(-2, 3)", 16, 16, span(0, 100, 10.5f, 5.5f, -2, 3), P::kEdgeQuadrant1},
-      {"(0, -1)", 16, 16, span(0, 100, 10.5f, 5.5f, 0, -1), P::kEdgeQuadrant2},
-      {"(-0, 2)", 16, 16, span(0, 100, 10.5f, 5.5f, -0.0f, 2), P::kEdgeQuadrant0},
+      {"leftward, y -0", 16, 16, span(0, 100, 10.5f, 5.5f, -1, -0.0f), P::kEdgeLeftward},
+      {"(-2, 3)", 16, 16, span(0, 100, 10.5f, 5.5f, -2, 3), P::kEdgeSloped1},
+      {"(0, -1)", 16, 16, span(0, 100, 10.5f, 5.5f, 0, -1), P::kEdgeSloped2},
+      {"(-0, 2)", 16, 16, span(0, 100, 10.5f, 5.5f, -0.0f, 2), P::kEdgeSloped0},
       {"last index 2^23", 16, 16, span(8388605, 4, 10.5f, 5.5f, 1, 0), P::kEdgeGeneral},
       {"last index -2^23", 16, 16, span(-8388611, 4, 10.5f, 5.5f, 1, 0), P::kEdgeGeneral},
       {"last index 2^23 - 1", 16, 16, span(8388604, 4, 10.5f, 5.5f, 1, 0), P::kEdgeRightward},
@@ -143,7 +144,7 @@ TEST(SpanEdge, PathChoice) {
       {"NaN origin x", 10, 8, span(0, 8, kNaN, 3.5f, 1, 0), P::kEdgeRightward},
       {"infinite origin x", 10, 8, span(0, 8, kInf, 3.5f, -1, 0), P::kEdgeLeftward},
       {"-inf origin x", 10, 8, span(0, 8, -kInf, 3.5f, 1, 0), P::kEdgeRow, P::kEdgeGeneral},
-      {"-inf origin x, zero step", 10, 8, span(0, 8, -kInf, 3.5f, 0, 0), P::kEdgeRow, P::kEdgeConstant},
+      {"-inf origin x, zero step", 10, 8, span(0, 8, -kInf, 3.5f, 0, 0), P::kEdgeRow, P::kEdgeStationary},
       {"-inf origin y", 10, 8, span(0, 8, 2.5f, -kInf, 1, 0), P::kEdgeGeneral},
       {"(-inf, 3.5), step (+inf, 0)", 10, 8, span(0, 8, -kInf, 3.5f, kInf, 0), P::kEdgeRow},
       // The range guard: huge integral steps, origins without an int32 first tap.
@@ -157,7 +158,7 @@ TEST(SpanEdge, PathChoice) {
       {"step y 2^30", 10, 200, span(0, 4, 0.5f, 0.5f, 1, 1073741824.0f), P::kEdgeGeneral},
       {"origin x -1e10", 10, 8, span(0, 4, -1e10f, 3.5f, 1, 0), P::kEdgeGeneral},
       {"origin y -1e10", 10, 8, span(0, 4, 2.5f, -1e10f, 1, 0), P::kEdgeGeneral},
-      {"origin x -1e10, zero step", 10, 8, span(0, 4, -1e10f, 3.5f, 0, 0), P::kEdgeConstant},
+      {"origin x -1e10, zero step", 10, 8, span(0, 4, -1e10f, 3.5f, 0, 0), P::kEdgeStationary},
       {"origin x -2^31", 10, 8, span(0, 4, -2147483648.0f, 3.5f, 1, 0), P::kEdgeRightward},
       {"origin x -2^31, from -1", 10, 8, span(-1, 4, -2147483648.0f, 3.5f, 1, 0), P::kEdgeGeneral},
       {"origin x -2^31 - 256", 10, 8, span(0, 4, -2147483904.0f, 3.5f, 1, 0), P::kEdgeGeneral},
@@ -215,17 +216,17 @@ TEST(SpanEdge, StableFractionBoundaries) {
   const Case cases[] = {{1048573, 0.875f, 3.374f, 3.376f, 1}, {-2097155, 0.75f, 3.24f, 3.26f, -1}};
   for (const Case& k : cases) {
     const std::int32_t extent = std::abs(k.start) + 16;
-    const SpanPath forward = k.step > 0 ? SpanPath::kEdgeRightward : SpanPath::kEdgeLeftward;
-    const SpanPath across = k.step > 0 ? SpanPath::kEdgeQuadrant0 : SpanPath::kEdgeQuadrant2;
+    const SpanPath along = k.step > 0 ? SpanPath::kEdgeRightward : SpanPath::kEdgeLeftward;
+    const SpanPath sloped = k.step > 0 ? SpanPath::kEdgeSloped0 : SpanPath::kEdgeSloped2;
     struct Probe {
       ImageShape shape;
       SpanCall call;
       SpanPath path;
     };
     const Probe probes[] = {
-        {{extent, 1, 1}, span(k.start, 4, k.below, 0.5f, k.step, 0), forward},
+        {{extent, 1, 1}, span(k.start, 4, k.below, 0.5f, k.step, 0), along},
         {{extent, 1, 1}, span(k.start, 4, k.above, 0.5f, k.step, 0), SpanPath::kEdgeRow},
-        {{1, extent, 1}, span(k.start, 4, 0.5f, k.below, 0, k.step), across},
+        {{1, extent, 1}, span(k.start, 4, 0.5f, k.below, 0, k.step), sloped},
         {{1, extent, 1}, span(k.start, 4, 0.5f, k.above, 0, k.step), SpanPath::kEdgeGeneral},
     };
     for (const Probe& p : probes) {
@@ -237,7 +238,7 @@ TEST(SpanEdge, StableFractionBoundaries) {
       }
       GuardedImage image(p.shape);
       const ImageDescriptor di = describe(image, ImageKind::k2D);
-      const bool fixed_weights = p.path == forward || p.path == across;
+      const bool fixed_weights = p.path == along || p.path == sloped;
       EXPECT_EQ(samples_own_points(di, image, p.call, Isa::kSSE41), !fixed_weights);
       EXPECT_TRUE(expect_span_model(di, image, p.call));
     }
@@ -245,7 +246,7 @@ TEST(SpanEdge, StableFractionBoundaries) {
 }
 
 // Worked examples: the path, the source of every group (E edge-colour run, F four-wide
-// read, K kernel, R row-path kernel, S general path, C constant span) per layout and
+// read, K kernel, R row-path kernel, S general path, C stationary span) per layout and
 // build, and, where the weights are zero, the texel of each pixel.
 struct Texels {
   int first_pixel, pixels, column, column_step, row, row_step;
@@ -272,7 +273,7 @@ const std::vector<Example>& examples() {
        "EEEK", nullptr, nullptr, {{0, 12, 15, 0, 3, 0}, {12, 4, 15, -1, 3, 0}}},
       {"interior, trailing run", {16, 8, 1}, span(0, 16, 12.5f, 2.5f, 1, 0), P::kEdgeRightward,
        "KEEE", nullptr, nullptr, {{0, 3, 12, 1, 2, 0}, {3, 13, 15, 0, 2, 0}}},
-      {"constant span", {16, 8, 1}, span(5, 6, 3.25f, 4.75f, 0, 0), P::kEdgeConstant, "CC"},
+      {"stationary span", {16, 8, 1}, span(5, 6, 3.25f, 4.75f, 0, 0), P::kEdgeStationary, "CC"},
       {"row above the image", {16, 8, 1}, span(0, 8, 2.5f, 0.25f, 1, 0), P::kEdgeRightward,
        "KK", nullptr, nullptr, {{0, 8, 2, 1, 0, 0}}},
       {"last row, fy 0.25", {16, 8, 1}, span(0, 8, 2.5f, 7.75f, 1, 0), P::kEdgeRightward,
@@ -313,34 +314,34 @@ const std::vector<Example>& examples() {
       {"NaN origin x: right of the image", {10, 8, 1}, span(0, 8, kNaN, 3.5f, 1, 0), P::kEdgeRightward, "EE",
        nullptr, nullptr, {{0, 8, 9, 0, 3, 0}}},
       // Integral steps across rows, 10 x 8 and 16 x 16.
-      {"quadrant 0, fx 0.25", {10, 8, 1}, span(0, 16, 0.75f, 0.5f, 1, 1), P::kEdgeQuadrant0, "KKFF"},
-      {"quadrant 0 from -2", {10, 8, 1}, span(-2, 12, 0.5f, 0.5f, 1, 1), P::kEdgeQuadrant0, "FKF",
+      {"sign case 0, fx 0.25", {10, 8, 1}, span(0, 16, 0.75f, 0.5f, 1, 1), P::kEdgeSloped0, "KKFF"},
+      {"sign case 0 from -2", {10, 8, 1}, span(-2, 12, 0.5f, 0.5f, 1, 1), P::kEdgeSloped0, "FKF",
        nullptr, nullptr, {{4, 4, 2, 1, 2, 1}}},
-      {"quadrant 3", {10, 8, 1}, span(0, 12, 9.5f, 7.5f, -1, -1), P::kEdgeQuadrant3, "KKF",
+      {"sign case 3", {10, 8, 1}, span(0, 12, 9.5f, 7.5f, -1, -1), P::kEdgeSloped3, "KKF",
        nullptr, nullptr, {{0, 8, 9, -1, 7, -1}}},
-      {"quadrant 1, fx 0.75", {10, 8, 1}, span(0, 12, 10.25f, 0.5f, -1, 1), P::kEdgeQuadrant1, "FKF"},
-      {"quadrant 2, fy 0.25", {10, 8, 1}, span(0, 12, 2.5f, 7.75f, 1, -1), P::kEdgeQuadrant2, "FKF"},
-      {"quadrant 0, dx 0, fy 0.25", {10, 8, 1}, span(0, 12, 4.5f, 0.75f, 0, 1), P::kEdgeQuadrant0, "KFF"},
-      {"quadrant 0, dx 2", {10, 8, 1}, span(0, 12, 3.5f, 0.5f, 2, 1), P::kEdgeQuadrant0, "KFF",
+      {"sign case 1, fx 0.75", {10, 8, 1}, span(0, 12, 10.25f, 0.5f, -1, 1), P::kEdgeSloped1, "FKF"},
+      {"sign case 2, fy 0.25", {10, 8, 1}, span(0, 12, 2.5f, 7.75f, 1, -1), P::kEdgeSloped2, "FKF"},
+      {"sign case 0, dx 0, fy 0.25", {10, 8, 1}, span(0, 12, 4.5f, 0.75f, 0, 1), P::kEdgeSloped0, "KFF"},
+      {"sign case 0, dx 2", {10, 8, 1}, span(0, 12, 3.5f, 0.5f, 2, 1), P::kEdgeSloped0, "KFF",
        nullptr, nullptr, {{0, 4, 3, 2, 0, 1}}},
-      {"NaN origin x, (1, 1)", {10, 8, 1}, span(0, 8, kNaN, 3.5f, 1, 1), P::kEdgeQuadrant0, "FF"},
-      {"NaN origin x, (-1, 1)", {10, 8, 1}, span(0, 8, kNaN, 3.5f, -1, 1), P::kEdgeQuadrant1, "FF"},
-      {"quadrant 0, count 1", {10, 8, 1}, span(0, 1, 3.25f, 2.5f, 1, 1), P::kEdgeQuadrant0, "K"},
-      {"quadrant 0, fy 0.79999995", {10, 8, 1}, span(0, 4, 2.5f, 3.3f, 1, 1), P::kEdgeQuadrant0, "K"},
-      {"16 x 16, from row -2", {16, 16, 1}, span(0, 16, 2.5f, -1.5f, 1, 1), P::kEdgeQuadrant0, "FKKF",
+      {"NaN origin x, (1, 1)", {10, 8, 1}, span(0, 8, kNaN, 3.5f, 1, 1), P::kEdgeSloped0, "FF"},
+      {"NaN origin x, (-1, 1)", {10, 8, 1}, span(0, 8, kNaN, 3.5f, -1, 1), P::kEdgeSloped1, "FF"},
+      {"sign case 0, count 1", {10, 8, 1}, span(0, 1, 3.25f, 2.5f, 1, 1), P::kEdgeSloped0, "K"},
+      {"sign case 0, fy 0.79999995", {10, 8, 1}, span(0, 4, 2.5f, 3.3f, 1, 1), P::kEdgeSloped0, "K"},
+      {"16 x 16, from row -2", {16, 16, 1}, span(0, 16, 2.5f, -1.5f, 1, 1), P::kEdgeSloped0, "FKKF",
        nullptr, nullptr, {{4, 8, 6, 1, 2, 1}}},
-      {"16 x 16, (-2, -1) pairs", {16, 16, 1}, span(0, 8, 10.75f, 8.25f, -2, -1), P::kEdgeQuadrant3, "KF"},
-      {"16 x 16, (1, 3), count 5", {16, 16, 1}, span(0, 5, 8.5f, 0.5f, 1, 3), P::kEdgeQuadrant0, "KF",
+      {"16 x 16, (-2, -1) pairs", {16, 16, 1}, span(0, 8, 10.75f, 8.25f, -2, -1), P::kEdgeSloped3, "KF"},
+      {"16 x 16, (1, 3), count 5", {16, 16, 1}, span(0, 5, 8.5f, 0.5f, 1, 3), P::kEdgeSloped0, "KF",
        nullptr, nullptr, {{0, 4, 8, 1, 0, 3}}},
-      {"16 x 16, dx 0 on the second tap's edge", {16, 16, 1}, span(0, 12, 15.75f, 0.5f, 0, 1), P::kEdgeQuadrant0, "FFF"},
-      {"16 x 16, 6 rows a pixel", {16, 16, 1}, span(0, 12, 0.5f, 0.5f, 0, 6), P::kEdgeQuadrant0, "FFF"},
+      {"16 x 16, dx 0 on the second tap's edge", {16, 16, 1}, span(0, 12, 15.75f, 0.5f, 0, 1), P::kEdgeSloped0, "FFF"},
+      {"16 x 16, 6 rows a pixel", {16, 16, 1}, span(0, 12, 0.5f, 0.5f, 0, 6), P::kEdgeSloped0, "FFF"},
       // The row path, 10 x 8 and 8 x 4.
       {"row path, one row", {10, 8, 1}, span(0, 24, -1.3f, 3.5f, 0.7f, 0), P::kEdgeRow, "FRRRFF"},
       {"row path, two rows", {10, 8, 1}, span(0, 24, -1.3f, 3.7f, 0.7f, 0), P::kEdgeRow, "FRRRFF"},
-      {"row path, decreasing", {10, 8, 1}, span(0, 24, 12.3f, 3.5f, -0.7f, 0), P::kEdgeRow, "FRRRFF"},
+      {"row path, leftward", {10, 8, 1}, span(0, 24, 12.3f, 3.5f, -0.7f, 0), P::kEdgeRow, "FRRRFF"},
       {"row path inside", {10, 8, 1}, span(0, 8, 0.5f, 3.5f, 0.3f, 0), P::kEdgeRow, "RR"},
       {"row path, x 7.5 inside", {8, 4, 1}, span(0, 12, 2.25f, 3.5f, 0.75f, 0), P::kEdgeRow, "RRF"},
-      {"row path, decreasing inside", {10, 8, 1}, span(0, 8, 8.3f, 3.5f, -0.5f, 0), P::kEdgeRow, "RR"},
+      {"row path, leftward inside", {10, 8, 1}, span(0, 8, 8.3f, 3.5f, -0.5f, 0), P::kEdgeRow, "RR"},
       {"row path, NaN step", {10, 8, 1}, span(0, 8, 2.3f, 3.5f, kNaN, 0), P::kEdgeRow, "FF",
        nullptr, nullptr, {{0, 8, 9, 0, 3, 0}}},
       {"row path, -inf and +inf", {10, 8, 1}, span(-1, 8, -kInf, 3.5f, kInf, 0), P::kEdgeRow, "FF",
@@ -406,9 +407,9 @@ TEST(SpanEdge, WorkedExamples) {
 // Seeded random spans, each biased towards one path. With `exact`, origins lie on a
 // grid of 1/4 and steps on one of 1/8 with small indices, so that every sample point is
 // exact; otherwise origins are any floats and start indices may be large.
-enum class Family { kHorizontal, kDiagonal, kRow, kGeneral, kConstant };
-constexpr Family kFamilies[] = {Family::kHorizontal, Family::kDiagonal, Family::kRow,
-                                Family::kGeneral, Family::kConstant};
+enum class Family { kHorizontal, kSloped, kRow, kGeneral, kStationary };
+constexpr Family kFamilies[] = {Family::kHorizontal, Family::kSloped, Family::kRow,
+                                Family::kGeneral, Family::kStationary};
 
 struct SpanGenerator {
   std::mt19937 rng;
@@ -438,7 +439,7 @@ struct SpanGenerator {
         c.step[0] = pick(kHorizontalSteps);
         c.step[1] = rng() % 4 ? 0.0f : -0.0f;
         break;
-      case Family::kDiagonal:
+      case Family::kSloped:
         c.step[0] = pick(kAcross);
         c.step[1] = pick(kRows);
         break;
@@ -452,7 +453,7 @@ struct SpanGenerator {
         c.step[1] = grid(-1.5f, 1.5f, 8);
         if (c.step[1] == std::floor(c.step[1])) c.step[1] += 0.125f;
         break;
-      case Family::kConstant:
+      case Family::kStationary:
         break;
     }
     return c;
@@ -539,8 +540,8 @@ TEST(SpanEdge, RandomSpans) {
     }
   }
   for (SpanPath p : {SpanPath::kEdgeGeneral, SpanPath::kEdgeRow, SpanPath::kEdgeRightward,
-                     SpanPath::kEdgeLeftward, SpanPath::kEdgeConstant, SpanPath::kEdgeQuadrant0,
-                     SpanPath::kEdgeQuadrant1, SpanPath::kEdgeQuadrant2, SpanPath::kEdgeQuadrant3})
+                     SpanPath::kEdgeLeftward, SpanPath::kEdgeStationary, SpanPath::kEdgeSloped0,
+                     SpanPath::kEdgeSloped1, SpanPath::kEdgeSloped2, SpanPath::kEdgeSloped3})
     EXPECT_GT(paths_seen[static_cast<int>(p)], 10) << path_name(p);
 }
 
@@ -592,41 +593,31 @@ TEST(SpanEdge, DocumentedVariantDifference) {
 // class: whole groups written, nothing past them, and every pixel the model's (a pass
 // two that read back a group pass one left unwritten would blend the prefilled NaN in).
 TEST(SpanEdge, EveryCountModFour) {
-  GuardedImage image({16, 8, 1, 4 * 16 + 8, 0});
-  image.fill_random(44);
-  const ImageDescriptor d = describe(image, ImageKind::k2D);
-  struct Base {
-    float ox, oy, dx, dy;
-    std::int32_t start;
-  };
+  const ImageShape shape{16, 8, 1, 4 * 16 + 8, 0};
   // clang-format off
-  const Base bases[] = {
-      {2.5f, 3.5f, 0.5f, 0.3f, 0},      // general
-      {-1.3f, 3.7f, 0.7f, 0, -2},       // row path, two rows
-      {12.3f, 3.5f, -0.7f, 0, 0},       // row path, decreasing
-      {-3.5f, 5.5f, 1, 0, -2},          // single taps, one row
-      {-2.25f, 2.75f, 1, 0, 0},         // sliding, two rows
-      {18.0f, 3.25f, -1, 0, 0},         // sliding leftward, two rows
-      {18.5f, 6.5f, -1, 0, -4},         // single taps leftward
-      {-3.75f, 4.5f, 2, 0, 0},          // pair kernel, dx 2
-      {-3.5f, 4.75f, 2, 0, 0},          // single taps, dx 2, two rows
-      {19.25f, 1.5f, -2, 0, 0},         // pair kernel, dx -2
-      {19.5f, 1.25f, -2, 0, -1},        // single taps, dx -2, two rows
-      {0.75f, 2.25f, 3, 0, 0},          // pair kernel, dx 3
-      {17.25f, 0.25f, -5, 0, 0},        // pair kernel, dx -5, row 0 alone
-      {3.25f, 4.75f, 0, 0, 0},          // constant span
-      {0.75f, 0.25f, 1, 1, -1},         // quadrant 0, pairs, two rows
-      {15.25f, 0.75f, -1, 1, 0},        // quadrant 1
-      {0.5f, 7.25f, 1, -1, 0},          // quadrant 2, single taps
-      {15.75f, 7.75f, -2, -1, 0},       // quadrant 3
-      {4.25f, 0.5f, 0, 1, -2},          // quadrant 0, one column
+  const CountBase bases[] = {
+      {shape, span(0, 0, 2.5f, 3.5f, 0.5f, 0.3f)},     // general
+      {shape, span(-2, 0, -1.3f, 3.7f, 0.7f, 0)},      // row path, two rows
+      {shape, span(0, 0, 12.3f, 3.5f, -0.7f, 0)},      // row path, leftward
+      {shape, span(-2, 0, -3.5f, 5.5f, 1, 0)},         // single taps, one row
+      {shape, span(0, 0, -2.25f, 2.75f, 1, 0)},        // sliding, two rows
+      {shape, span(0, 0, 18.0f, 3.25f, -1, 0)},        // sliding leftward, two rows
+      {shape, span(-4, 0, 18.5f, 6.5f, -1, 0)},        // single taps leftward
+      {shape, span(0, 0, -3.75f, 4.5f, 2, 0)},         // pair kernel, dx 2
+      {shape, span(0, 0, -3.5f, 4.75f, 2, 0)},         // single taps, dx 2, two rows
+      {shape, span(0, 0, 19.25f, 1.5f, -2, 0)},        // pair kernel, dx -2
+      {shape, span(-1, 0, 19.5f, 1.25f, -2, 0)},       // single taps, dx -2, two rows
+      {shape, span(0, 0, 0.75f, 2.25f, 3, 0)},         // pair kernel, dx 3
+      {shape, span(0, 0, 17.25f, 0.25f, -5, 0)},       // pair kernel, dx -5, row 0 alone
+      {shape, span(0, 0, 3.25f, 4.75f, 0, 0)},         // stationary span
+      {shape, span(-1, 0, 0.75f, 0.25f, 1, 1)},        // sign case 0, pairs, two rows
+      {shape, span(0, 0, 15.25f, 0.75f, -1, 1)},       // sign case 1
+      {shape, span(0, 0, 0.5f, 7.25f, 1, -1)},         // sign case 2, single taps
+      {shape, span(0, 0, 15.75f, 7.75f, -2, -1)},      // sign case 3
+      {shape, span(-2, 0, 4.25f, 0.5f, 0, 1)},         // sign case 0, one column
   };
   // clang-format on
-  for (const Base& b : bases)
-    for (std::int32_t shift = 0; shift < 4; ++shift)
-      for (std::size_t count = 0; count <= 12; ++count)
-        ASSERT_TRUE(
-            expect_span_model(d, image, span(b.start + shift, count, b.ox, b.oy, b.dx, b.dy)));
+  expect_every_count_mod_four(bases, {.first_count = 0, .last_count = 12, .shifts = 4, .seed = 44});
 }
 
 // A span from 0 to n equals the span from 0 to k followed by the one from k to n
@@ -635,46 +626,26 @@ TEST(SpanEdge, EveryCountModFour) {
 // agree. The model first, then the entries.
 TEST(SpanEdge, SplitSpansJoin) {
   SpanGenerator gen{std::mt19937(77)};
-  int compared = 0;
-  for (int image_no = 0; image_no < 12; ++image_no) {
-    GuardedImage image(gen.shape());
-    image.fill_random(gen.rng());
-    const ImageDescriptor d = describe(image, ImageKind::k2D);
-    for (int i = 0; i < 50; ++i) {
-      SpanCall whole = gen(d, kFamilies[i % 5], true);
-      whole.count += 8;
-      const std::size_t k = 4 * (1 + gen.rng() % (whole.count / 4));
-      const auto [head, tail] = split_span(whole, k);
-      for (const Variant& v : variants()) {
-        const SpanPath p = ref::span_path(d, whole, v.isa);
-        if (ref::span_path(d, head, v.isa) != p || ref::span_path(d, tail, v.isa) != p) continue;
-        for (Layout l : kLayouts) {
-          const bool t = l == Layout::kTransposed;
-          std::vector<Lanes16> a = ref::read_span(d, image, whole, t, v.isa);
-          std::vector<Lanes16> h = ref::read_span(d, image, head, t, v.isa);
-          std::vector<Lanes16> r = ref::read_span(d, image, tail, t, v.isa);
-          for (int pass = 0; pass < 2; ++pass) {
-            for (std::size_t g = 0; g < a.size(); ++g) {
-              const Lanes16& part = joined_group(h, r, g);
-              ASSERT_TRUE(same(a[g], part))
-                  << (pass ? v.name : "model") << " " << show_span(whole, l) << " split at " << k
-                  << ", group " << g << "\n  whole " << show(a[g]) << "\n  split " << show(part);
-            }
-            if (!v.supported()) break;
-            a = run_span(v, l, d, whole), h = run_span(v, l, d, head), r = run_span(v, l, d, tail);
-          }
-          ++compared;
-        }
-      }
-    }
-  }
-  EXPECT_GT(compared, 1000);
+  const SplitSpans splits{
+      .images = 12,
+      .spans = 50,
+      .scene =
+          [&] {
+            const ImageShape shape = gen.shape();
+            return std::make_unique<SpanScene>(shape, GuardAt::kEnd, gen.rng());
+          },
+      .split = [&](const ImageDescriptor& d, int i) -> std::optional<Split> {
+        SpanCall whole = gen(d, kFamilies[i % 5], true);
+        whole.count += 8;
+        return Split{whole, random_cut(gen.rng, whole.count)};
+      }};
+  expect_splits_join(splits, {JoinRule::kSamePath, true}, 1000);
 }
 
 // The transposed unit's A plane with alphaOnes = 2.0: each kernel stores either
 // alphaOnes or the converted pad (1.0), the sliding kernel's finish blends its single
 // texel's pad into the last pixel, the general and row paths, the edge-colour runs and
-// the constant span take the pad. (alphaOnes is also the 1.0 of the stable-fraction
+// the stationary span take the pad. (alphaOnes is also the 1.0 of the stable-fraction
 // test, which then passes every fraction.) The pixel-interleaved unit keeps A = 1.0.
 TEST(SpanEdge, AlphaSources) {
   ConstantBlocks blocks;
@@ -704,7 +675,7 @@ TEST(SpanEdge, AlphaSources) {
       {"edge-colour run", {16, 8, 1}, span(-20, 16, 10.5f, 5.5f, 1, 0), 0, {1, 1, 1, 1}},
       {"general path", {10, 8, 1}, span(0, 8, 2.5f, 3.5f, 0.5f, 0.3f), 0, {1, 1, 1, 1}},
       {"row path", {10, 8, 1}, span(0, 8, 0.5f, 3.5f, 0.3f, 0), 0, {1, 1, 1, 1}},
-      {"constant span", {16, 8, 1}, span(5, 6, 3.25f, 4.75f, 0, 0), 1, {1, 1, 1, 1}},
+      {"stationary span", {16, 8, 1}, span(5, 6, 3.25f, 4.75f, 0, 0), 1, {1, 1, 1, 1}},
   };
   // clang-format on
   for (const Case& k : cases) {
@@ -736,7 +707,7 @@ TEST(SpanEdge, AlphaSources) {
 
 // Every path within a few units of 2^-24 of the four-wide read at each pixel's own
 // sample point, wherever that point is exact, and bit for bit but where a raw blend
-// stands against a scaled one: the pair kernels, the constant span's single-pixel read
+// stands against a scaled one: the pair kernels, the stationary span's single-pixel read
 // and the four-wide read's own stride-two arrangement.
 TEST(SpanEdge, NearTheFourWideRead) {
   constexpr float kBound = 3 * 0x1p-24f;
@@ -765,7 +736,7 @@ TEST(SpanEdge, NearTheFourWideRead) {
             }
             const ref::QuadResult four = ref::read4_2d(d, image, kSampler, t, x, y, v.isa);
             const bool raw = four.path == ref::QuadPath::kStrideTwo ||
-                             plan.path == SpanPath::kEdgeConstant ||
+                             plan.path == SpanPath::kEdgeStationary ||
                              (pairs && model.sources[g] == EdgeSource::kKernel);
             for (int k = 0; k < 4; ++k)
               for (int ch = 0; ch < 4; ++ch) {
@@ -814,35 +785,23 @@ TEST(SpanEdge, WildSpansStayInside) {
   const float kHugeSteps[] = {1073741824.0f, 1342177280.0f, 1431655808.0f, -2147483648.0f,
                               2147483648.0f, 1e9f,          -1e9f,         536870912.0f,
                               3e9f,          -3e9f};
-  for (const ImageShape& shape :
-       {ImageShape{5, 3, 1}, ImageShape{1, 1, 1}, ImageShape{16, 2, 1, 80, 0}})
-    for (GuardAt guard : {GuardAt::kEnd, GuardAt::kStart}) {
-      GuardedImage image(shape, guard);
-      image.fill_random(rng());
-      const ImageDescriptor d = describe(image, ImageKind::k2D);
-      for (int i = 0; i < 300; ++i) {
-        const auto wild = [&] { return kWild[rng() % kWildCount]; };
-        const auto lane = [&](float extent) {
-          return rng() % 2 ? wild() : random_texel_coord(rng, extent);
-        };
-        const auto step_lane = [&] {
-          switch (rng() % 4) {
-            case 0:
-              return wild();
-            case 1:
-              return kHugeSteps[rng() % std::size(kHugeSteps)];
-            case 2:
-              return static_cast<float>(static_cast<int>(rng() % 7) - 3);
-            default:
-              return 0.0f;
-          }
-        };
-        const SpanCall c =
-            span(rng() % 2 ? kStarts[rng() % std::size(kStarts)] : static_cast<std::int32_t>(rng()),
-                 rng() % 14, lane(d.size[0]), lane(d.size[1]), step_lane(), step_lane());
-        ASSERT_TRUE(expect_span_model(d, image, c));
+  const auto next = [&](const ImageDescriptor& d, WildDraws& w) -> std::optional<SpanCall> {
+    const auto step_lane = [&] {
+      switch (rng() % 4) {
+        case 0:
+          return w.wild();
+        case 1:
+          return kHugeSteps[rng() % std::size(kHugeSteps)];
+        case 2:
+          return static_cast<float>(static_cast<int>(rng() % 7) - 3);
+        default:
+          return 0.0f;
       }
-    }
+    };
+    return span(w.start(), w.count(), w.near(d.size[0]), w.near(d.size[1]), step_lane(),
+                step_lane());
+  };
+  expect_wild_spans_stay_inside(rng, {kStarts, 300, next});
 }
 
 // The spans that once read outside the image: integral steps whose taps leave the int32
@@ -912,7 +871,7 @@ TEST(SpanEdge, WideImages) {
           {"general path, huge x", span(0, 8, 3e9f, 0.5f, 0.5f, 0.25f), SpanPath::kEdgeGeneral},
           {"general path, NaN step x", span(0, 8, 0.5f, 0.5f, kNaN, 0.25f), SpanPath::kEdgeGeneral},
           {"general path, x at the size", span(0, 8, 16777216.0f, 0.5f, 1.5f, 0.25f), SpanPath::kEdgeGeneral},
-          {"constant span at the size", span(0, 8, 16777220.0f, 0.5f, 0, 0), SpanPath::kEdgeConstant},
+          {"stationary span at the size", span(0, 8, 16777220.0f, 0.5f, 0, 0), SpanPath::kEdgeStationary},
           {"rightward to the right edge", span(0, 16, 16777208.0f, 0.5f, 2, 0), SpanPath::kEdgeRightward}}},
       {536871040, GuardAt::kStart, {
           {"unit steps at 2^29 + 64", span(0, 16, 536870976.0f, 0.5f, 1, 0), SpanPath::kEdgeRightward},

@@ -24,6 +24,7 @@
 #include "support/reference_span.h"
 #include "support/span_calls.h"
 #include "support/span_checks.h"
+#include "support/span_properties.h"
 #include "support/variants.h"
 
 namespace u8t {
@@ -41,10 +42,7 @@ constexpr SamplerBits kUnnormalizedBorder = 0x01, kNormalizedBorder = 0x09;
 constexpr SamplerBits kBuiltSamplers[] = {0x00, 0x01, 0x02, 0x08, 0x09, 0x0A, 0x0B,
                                           0x0C, 0x10, 0x18, 0x19, 0x1A, 0x1B, 0x1C};
 
-SpanCall span(SamplerBits s, std::int32_t start, std::size_t count, float ox, float oy, float dx,
-              float dy) {
-  return SpanCall{s, start, count, {ox, oy, 0.0f, 0.0f}, {dx, dy, 0.0f, 0.0f}};
-}
+constexpr auto& span = ref::span_call;
 
 // The four-wide entry of sampler s in layout l.
 Lanes16 four_wide(const Variant& v, Layout l, SamplerBits s, const ImageDescriptor& d,
@@ -398,40 +396,25 @@ TEST(SpanRowShortcut, HugeOrigins) {
 // (startIndex moved on by k), k a multiple of four, wherever both take the same path.
 TEST(SpanModel, SplitSpansJoin) {
   std::mt19937 rng(4);
-  GuardedImage image({13, 6, 1});
-  image.fill_random(2);
-  const ImageDescriptor d = describe(image, ImageKind::k2D);
-  int compared = 0;
-  for (int i = 0; i < 400; ++i) {
-    const SamplerBits s = kBuiltSamplers[rng() % std::size(kBuiltSamplers)];
-    if (mode_of(s) == unorm8_1rgb::kClampNone) continue;
-    const bool n = is_normalized(s);
-    const float sx = n ? 13.0f : 1.0f, sy = n ? 6.0f : 1.0f;
-    const bool unit = rng() % 2;
-    const SpanCall whole = span(s, static_cast<std::int32_t>(rng() % 30) - 15, 8 + rng() % 40,
-                                (std::uniform_real_distribution<float>(-20, 20)(rng)) / sx,
-                                (0.5f + static_cast<float>(rng() % 6)) / sy,
-                                unit ? 1.0f : std::uniform_real_distribution<float>(-2, 2)(rng) / sx,
-                                unit ? 0.0f : std::uniform_real_distribution<float>(-1, 1)(rng) / sy);
-    const std::size_t k = 4 * (1 + rng() % (whole.count / 4));
-    const auto [head, tail] = split_span(whole, k);
-    for (const Variant& v : variants()) {
-      if (!v.supported()) continue;
-      const SpanPath p = ref::span_path(d, whole, v.isa);
-      if (ref::span_path(d, head, v.isa) != p || ref::span_path(d, tail, v.isa) != p) continue;
-      for (Layout l : kLayouts) {
-        const std::vector<Lanes16> a = run_span(v, l, d, whole), h = run_span(v, l, d, head), t = run_span(v, l, d, tail);
-        for (std::size_t g = 0; g < a.size(); ++g) {
-          const Lanes16& part = joined_group(h, t, g);
-          ASSERT_TRUE(same(a[g], part)) << v.name << " " << show_span(whole, l) << " split at " << k
-                                        << ", group " << g << "\n  whole " << show(a[g])
-                                        << "\n  split " << show(part);
-        }
-        ++compared;
-      }
-    }
-  }
-  EXPECT_GT(compared, 100);
+  const SplitSpans splits{
+      .images = 1,
+      .spans = 400,
+      .scene = [] { return std::make_unique<SpanScene>(ImageShape{13, 6, 1}, GuardAt::kEnd, 2); },
+      .split = [&](const ImageDescriptor&, int) -> std::optional<Split> {
+        const SamplerBits s = kBuiltSamplers[rng() % std::size(kBuiltSamplers)];
+        if (mode_of(s) == unorm8_1rgb::kClampNone) return std::nullopt;
+        const bool n = is_normalized(s);
+        const float sx = n ? 13.0f : 1.0f, sy = n ? 6.0f : 1.0f;
+        const bool unit = rng() % 2;
+        const SpanCall whole =
+            span(s, static_cast<std::int32_t>(rng() % 30) - 15, 8 + rng() % 40,
+                 (std::uniform_real_distribution<float>(-20, 20)(rng)) / sx,
+                 (0.5f + static_cast<float>(rng() % 6)) / sy,
+                 unit ? 1.0f : std::uniform_real_distribution<float>(-2, 2)(rng) / sx,
+                 unit ? 0.0f : std::uniform_real_distribution<float>(-1, 1)(rng) / sy);
+        return Split{whole, random_cut(rng, whole.count)};
+      }};
+  expect_splits_join(splits, {JoinRule::kSamePath}, 100);
 }
 
 // ---------------------------------------------------------------------------------
@@ -488,25 +471,15 @@ TEST(SpanModel, WildSpansStayInside) {
   std::mt19937 rng(2026);
   const std::int32_t kStarts[] = {0, -3, 2147483644, -2147483647 - 1, 16777213, -33554441,
                                   8388605, 67108860};
-  for (const ImageShape& shape : {ImageShape{5, 3, 1}, ImageShape{1, 1, 1}, ImageShape{16, 2, 1, 80, 0}})
-    for (GuardAt guard : {GuardAt::kEnd, GuardAt::kStart}) {
-      GuardedImage image(shape, guard);
-      image.fill_random(rng());
-      const ImageDescriptor d = describe(image, ImageKind::k2D);
-      for (int i = 0; i < 250; ++i) {
-        const SamplerBits s = kBuiltSamplers[rng() % std::size(kBuiltSamplers)];
-        if (mode_of(s) == unorm8_1rgb::kClampNone) continue;
-        const auto wild = [&]() { return kWild[rng() % kWildCount]; };
-        const auto near = [&](float extent) {
-          return rng() % 2 ? wild() : random_texel_coord(rng, extent);
-        };
-        SpanCall c = span(s, rng() % 2 ? kStarts[rng() % std::size(kStarts)] : static_cast<std::int32_t>(rng()),
-                          rng() % 14, near(d.size[0]), near(d.size[1]), rng() % 3 ? 1.0f : wild(),
-                          rng() % 2 ? 0.0f : wild());
-        if (rng() % 4 == 0) c.step[0] = static_cast<float>(1u << (rng() % 31));
-        ASSERT_TRUE(expect_span_model(d, image, c));
-      }
-    }
+  const auto next = [&](const ImageDescriptor& d, WildDraws& w) -> std::optional<SpanCall> {
+    const SamplerBits s = kBuiltSamplers[rng() % std::size(kBuiltSamplers)];
+    if (mode_of(s) == unorm8_1rgb::kClampNone) return std::nullopt;
+    SpanCall c = span(s, w.start(), w.count(), w.near(d.size[0]), w.near(d.size[1]),
+                      rng() % 3 ? 1.0f : w.wild(), rng() % 2 ? 0.0f : w.wild());
+    if (rng() % 4 == 0) c.step[0] = static_cast<float>(1u << (rng() % 31));
+    return c;
+  };
+  expect_wild_spans_stay_inside(rng, {kStarts, 250, next});
 }
 
 // Spans whose single-precision index lanes or positions leave the shortcut's premise.

@@ -29,6 +29,7 @@
 #include "support/reference_span_edge.h"
 #include "support/span_calls.h"
 #include "support/span_checks.h"
+#include "support/span_properties.h"
 #include "support/variants.h"
 
 namespace u8t {
@@ -42,22 +43,14 @@ using unorm8_1rgb::SamplerBits;
 constexpr SamplerBits kBorder = ref::kBorderSpanSampler;
 constexpr SamplerBits kEdge = ref::kEdgeSpanSampler;
 
-SpanCall span(SamplerBits s, std::int32_t start, std::size_t count, float ox, float oy, float dx,
-              float dy) {
-  return SpanCall{s, start, count, {ox, oy, 0.0f, 0.0f}, {dx, dy, 0.0f, 0.0f}};
-}
+constexpr auto& span = ref::span_call;
 
 // A guarded image with random colours (pads never 0xff) and rows of exactly 4 x width
 // bytes, so that the guard page lies right after the last row's last texel (kEnd) or
 // right before the first row's first texel (kStart).
-struct Scene {
-  GuardedImage image;
-  ImageDescriptor d;
+struct Scene : SpanScene {
   Scene(int width, int height, GuardAt guard, std::uint32_t seed = 7)
-      : image(ImageShape{width, height, 1}, guard) {
-    image.fill_random(seed);
-    d = describe(image, ImageKind::k2D);
-  }
+      : SpanScene(ImageShape{width, height, 1}, guard, seed) {}
 };
 
 // ---------------------------------------------------------------------------------
@@ -100,8 +93,8 @@ bool integral_step_path(SpanPath p) {
     case SpanPath::kBorderSloped0: case SpanPath::kBorderSloped1:
     case SpanPath::kBorderSloped2: case SpanPath::kBorderSloped3:
     case SpanPath::kEdgeRightward: case SpanPath::kEdgeLeftward:
-    case SpanPath::kEdgeQuadrant0: case SpanPath::kEdgeQuadrant1:
-    case SpanPath::kEdgeQuadrant2: case SpanPath::kEdgeQuadrant3:
+    case SpanPath::kEdgeSloped0: case SpanPath::kEdgeSloped1:
+    case SpanPath::kEdgeSloped2: case SpanPath::kEdgeSloped3:
       return true;
     default:
       return false;
@@ -167,10 +160,10 @@ void expect_every_boundary(SamplerBits sampler, const std::set<std::tuple<ZoneKe
   const bool border = sampler == kBorder;
   const SpanPath rows[] = {border ? SpanPath::kBorderRightward : SpanPath::kEdgeRightward,
                            border ? SpanPath::kBorderLeftward : SpanPath::kEdgeLeftward};
-  const SpanPath slopes[] = {border ? SpanPath::kBorderSloped0 : SpanPath::kEdgeQuadrant0,
-                             border ? SpanPath::kBorderSloped1 : SpanPath::kEdgeQuadrant1,
-                             border ? SpanPath::kBorderSloped2 : SpanPath::kEdgeQuadrant2,
-                             border ? SpanPath::kBorderSloped3 : SpanPath::kEdgeQuadrant3};
+  const SpanPath slopes[] = {border ? SpanPath::kBorderSloped0 : SpanPath::kEdgeSloped0,
+                             border ? SpanPath::kBorderSloped1 : SpanPath::kEdgeSloped1,
+                             border ? SpanPath::kBorderSloped2 : SpanPath::kEdgeSloped2,
+                             border ? SpanPath::kBorderSloped3 : SpanPath::kEdgeSloped3};
   const auto expect = [&](ZoneKey k, int b) {
     EXPECT_TRUE(seen.count({k, b})) << ref::to_string(k.path) << (k.steep ? " steep" : " shallow")
                                     << ": no span crossed " << kBoundaryNames[b];

@@ -62,6 +62,11 @@ float rint_of(float v, Isa isa) {
   return finite_beyond_i32(v) ? v : static_cast<float>(round_i32(v));
 }
 
+float float_not_above(std::int32_t v) {
+  const float f = static_cast<float>(v);
+  return static_cast<std::int64_t>(f) > v ? std::nextafter(f, -INFINITY) : f;
+}
+
 float texel_space(AddressMode mode, bool normalized, float s, float size, Isa isa) {
   switch (mode) {
     case kClampEdge:

@@ -26,6 +26,9 @@ std::int32_t round_i32(float v);
 // instruction keeps NaN and the infinities, SSE3's integer form does not.
 float floor_of(float v, Isa isa);
 float rint_of(float v, Isa isa);
+// The largest float not above v (float(v) rounds up for some v of 2^24 and more): the
+// last column as the bilinear spans' row paths compare positions with it.
+float float_not_above(std::int32_t v);
 
 // --- one axis ----------------------------------------------------------------------
 // The texel-space coordinate before any index step, per mode: n = s or S * s; the

@@ -193,16 +193,16 @@ const char* to_string(SpanPath path) {
       return "integral steps rightward";
     case SpanPath::kEdgeLeftward:
       return "integral steps leftward";
-    case SpanPath::kEdgeConstant:
-      return "constant";
-    case SpanPath::kEdgeQuadrant0:
-      return "quadrant 0";
-    case SpanPath::kEdgeQuadrant1:
-      return "quadrant 1";
-    case SpanPath::kEdgeQuadrant2:
-      return "quadrant 2";
-    case SpanPath::kEdgeQuadrant3:
-      return "quadrant 3";
+    case SpanPath::kEdgeStationary:
+      return "stationary";
+    case SpanPath::kEdgeSloped0:
+      return "sloped, sign case 0";
+    case SpanPath::kEdgeSloped1:
+      return "sloped, sign case 1";
+    case SpanPath::kEdgeSloped2:
+      return "sloped, sign case 2";
+    case SpanPath::kEdgeSloped3:
+      return "sloped, sign case 3";
     case SpanPath::kBorderExit:
       return "border: wholly outside";
     case SpanPath::kBorderGeneral:
@@ -214,13 +214,13 @@ const char* to_string(SpanPath path) {
     case SpanPath::kBorderLeftward:
       return "border: integral steps leftward";
     case SpanPath::kBorderSloped0:
-      return "border: sign case 0";
+      return "border: sloped, sign case 0";
     case SpanPath::kBorderSloped1:
-      return "border: sign case 1";
+      return "border: sloped, sign case 1";
     case SpanPath::kBorderSloped2:
-      return "border: sign case 2";
+      return "border: sloped, sign case 2";
     case SpanPath::kBorderSloped3:
-      return "border: sign case 3";
+      return "border: sloped, sign case 3";
     case SpanPath::kBorderStationary:
       return "border: stationary";
   }

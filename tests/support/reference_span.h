@@ -24,22 +24,28 @@ struct SpanCall {
   float origin[4];
   float step[4];
 };
+// The call of sampler s at origin (ox, oy) with step (dx, dy), zeros in lanes 2 and 3.
+inline SpanCall span_call(unorm8_1rgb::SamplerBits s, std::int32_t start, std::size_t count,
+                          float ox, float oy, float dx, float dy) {
+  return SpanCall{s, start, count, {ox, oy, 0.0f, 0.0f}, {dx, dy, 0.0f, 0.0f}};
+}
 
 enum class SpanPath {
   kLoop,         // every group by the four-wide read
   kPerGroup,     // nearest border colour: every group sampled as the four-wide read does
   kRowShortcut,  // nearest border colour, unit step along a row inside the image
   kRowOutside,   // the same with the row outside: every group zero
-  // The clamp-to-edge bilinear span (sampler 0x12).
-  kEdgeGeneral,    // every pixel sampled inline
-  kEdgeRow,        // one row pair, x sampled per pixel
-  kEdgeRightward,  // integral steps along a row, dx > 0
-  kEdgeLeftward,   // integral steps along a row, dx < 0
-  kEdgeConstant,   // a zero step: one single-pixel read fills the span
-  kEdgeQuadrant0,  // integral steps across rows: dx >= 0, dy > 0
-  kEdgeQuadrant1,  // dx < 0, dy > 0
-  kEdgeQuadrant2,  // dx >= 0, dy < 0
-  kEdgeQuadrant3,  // dx < 0, dy < 0
+  // The clamp-to-edge bilinear span (sampler 0x12, reference_span_edge.h). The sloped
+  // paths of both spans are numbered by their sign case (dx < 0) + 2 (dy < 0).
+  kEdgeGeneral,     // every pixel sampled inline
+  kEdgeRow,         // one row pair, x sampled per pixel
+  kEdgeRightward,   // integral steps along a row, dx > 0
+  kEdgeLeftward,    // integral steps along a row, dx < 0
+  kEdgeStationary,  // a zero step: one single-pixel read fills the span
+  kEdgeSloped0,     // integral steps across rows: dx >= 0, dy > 0
+  kEdgeSloped1,     // dx < 0, dy > 0
+  kEdgeSloped2,     // dx >= 0, dy < 0
+  kEdgeSloped3,     // dx < 0, dy < 0
   // The border-clamped bilinear span (sampler 0x11, reference_span_border.h).
   kBorderExit,        // wholly outside: every group zero
   kBorderGeneral,     // every pixel sampled inline

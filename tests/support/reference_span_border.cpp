@@ -225,10 +225,12 @@ void Walk::general() {
   }
 }
 
+// Rightward where step.x >= 0 (-0 included), leftward otherwise, a NaN step.x included
+// (its positions are all NaN: every group is the four-wide read's either way).
 void Walk::row() {
-  const bool rightward = !(c.step[0] < 0.0f);
+  const bool rightward = c.step[0] >= 0.0f;
   const float* half = slot<float>(r.d.readConstants, ReadConstants::kHalfTexel);
-  const float wf = border_float_not_above(W());
+  const float wf = float_not_above(W());
   const float sx = r.d.size[0];
   const std::int32_t y0 = p.tap0[1];
   const float fy = p.weight[1];
@@ -306,7 +308,7 @@ void Walk::row() {
 
 void Walk::horizontal(bool rightward) {
   const std::int64_t x0 = p.tap0[0], dx = p.step[0], w = W(), h = H();
-  const bool ax = p.weight[0] != 0.0f;
+  const std::int64_t bx = p.weight[0] != 0.0f ? 1 : 0;
   const std::int32_t y0 = p.tap0[1];
   const float fy = p.weight[1];
   const bool top_inside = y0 >= 0 && y0 <= h;
@@ -314,7 +316,7 @@ void Walk::horizontal(bool rightward) {
   const auto col = [&](std::size_t g) { return x0 + dx * index(g, 0); };
   // The group's first and last tap columns.
   const auto lo = [&](std::size_t g) { return rightward ? col(g) : col(g) + 3 * dx; };
-  const auto hi = [&](std::size_t g) { return rightward ? col(g) + 3 * dx + ax : col(g) + ax; };
+  const auto hi = [&](std::size_t g) { return rightward ? col(g) + 3 * dx + bx : col(g) + bx; };
   const std::size_t G = p.groups;
   std::size_t g = 0;
 
@@ -330,7 +332,7 @@ void Walk::horizontal(bool rightward) {
   // last tap is column W + 1; leftward the group at columns 2, 1, 0, -1 when two-group
   // iterations lead up to it (a first column of 10, 18, 26, ...). Not when pass 2 meets
   // a bottom row outside: that group is the exit group then.
-  const bool sliding = ax && (dx == 1 || dx == -1);
+  const bool sliding = bx != 0 && (dx == 1 || dx == -1);
   if (r.transposed && sliding && end > begin && end < G && (fy == 0.0f || bottom_inside)) {
     const std::int64_t c0 = col(begin);
     if (rightward ? hi(end) == w + 1 : (c0 >= 10 && c0 % 8 == 2)) ++end;
@@ -346,7 +348,7 @@ void Walk::horizontal(bool rightward) {
   };
   const auto kernel = [&](std::size_t gi, int k, std::int64_t y) {
     const std::int64_t j = col(gi) + k * dx;
-    if (!ax) return single_tap(j, y, k);
+    if (bx == 0) return single_tap(j, y, k);
     if (sliding) return slide(slide_tap(j, y, k), slide_tap(j + 1, y, k));
     return pair(j, y, k);
   };
@@ -370,7 +372,7 @@ void Walk::horizontal(bool rightward) {
 void Walk::sloped(int sign_case) {
   const std::int64_t x0 = p.tap0[0], y0 = p.tap0[1], dx = p.step[0], dy = p.step[1];
   const std::int64_t w = W(), h = H();
-  const std::int64_t ax = p.weight[0] != 0.0f ? 1 : 0, ay = p.weight[1] != 0.0f ? 1 : 0;
+  const std::int64_t bx = p.weight[0] != 0.0f ? 1 : 0, by = p.weight[1] != 0.0f ? 1 : 0;
   const std::size_t G = p.groups;
   const auto col = [&](std::size_t g) { return x0 + dx * index(g, 0); };
   const auto row = [&](std::size_t g) { return y0 + dy * index(g, 0); };
@@ -383,20 +385,20 @@ void Walk::sloped(int sign_case) {
   const auto r3 = [&] { return row(g) + 3 * dy; };
 
   if (!upward) {
-    while (g < G && r3() + ay < 0) zero(g++);
-    while (g < G && (leftward ? c3() > w : c3() + ax < 0)) zero(g++);
+    while (g < G && r3() + by < 0) zero(g++);
+    while (g < G && (leftward ? c3() > w : c3() + bx < 0)) zero(g++);
     if (w >= 0) {
       if (!leftward) {
         while (g < G && (c0() < 0 || r0() < 0)) index_fallback(g++, false);
-      } else if (g < G && (c0() + ax > w || r0() < 0)) {
+      } else if (g < G && (c0() + bx > w || r0() < 0)) {
         index_fallback(g++, false);
       }
     }
   } else {
     while (g < G && r3() > h) zero(g++);  // T1
-    while (g < G && (leftward ? c3() > w : c3() + ax < 0)) zero(g++);  // T2
+    while (g < G && (leftward ? c3() > w : c3() + bx < 0)) zero(g++);  // T2
     if (w >= 0) {
-      const auto t3 = [&] { return (leftward ? c0() + ax > w : c0() < 0) || r0() + ay > h; };
+      const auto t3 = [&] { return (leftward ? c0() + bx > w : c0() < 0) || r0() + by > h; };
       if (!leftward) {
         while (g < G && t3()) index_fallback(g++, false);
       } else if (g < G && t3()) {
@@ -405,8 +407,8 @@ void Walk::sloped(int sign_case) {
     }
   }
   const auto interior = [&] {
-    const bool side = leftward ? c3() >= 0 : c3() + ax <= w;
-    return side && (upward ? r3() >= 0 : r3() + ay <= h);
+    const bool side = leftward ? c3() >= 0 : c3() + bx <= w;
+    return side && (upward ? r3() >= 0 : r3() + by <= h);
   };
   for (; g < G && interior(); ++g) {
     out.sources[g] = BorderSource::kKernel;
@@ -415,9 +417,9 @@ void Walk::sloped(int sign_case) {
     for (int k = 0; k < 4; ++k) {
       const std::int64_t i = index(g, k);
       const std::int64_t x = x0 + dx * i, y = y0 + dy * i;
-      px[k] = ax ? pair(x, y, k) : single_tap(x, y, k);
-      if (!ay) continue;
-      const Channels b = ax ? pair(x, y + 1, k) : single_tap(x, y + 1, k);
+      px[k] = bx ? pair(x, y, k) : single_tap(x, y, k);
+      if (!by) continue;
+      const Channels b = bx ? pair(x, y + 1, k) : single_tap(x, y + 1, k);
       for (int ch = 0; ch < 4; ++ch) px[k].c[ch] = blend_below(px[k].c[ch], b.c[ch], true, p.weight[1]);
     }
     out.groups[g - first] = r.lay_out(px);
@@ -425,8 +427,8 @@ void Walk::sloped(int sign_case) {
   if (w >= 0) {
     // Lane 0 wholly beyond both exit edges (T5 going up).
     const auto beyond = [&] {
-      const bool side = leftward ? c0() + ax < 0 : c0() > w;
-      return side && (upward ? r0() + ay < 0 : r0() > h);
+      const bool side = leftward ? c0() + bx < 0 : c0() > w;
+      return side && (upward ? r0() + by < 0 : r0() > h);
     };
     if (!leftward) {
       while (g < G && !beyond()) index_fallback(g++, false);
@@ -467,11 +469,6 @@ float border_fraction_floor(float v, Isa isa) {
 }
 
 std::int32_t border_index(float f) { return round32(f); }
-
-float border_float_not_above(std::int32_t v) {
-  const float f = static_cast<float>(v);
-  return static_cast<std::int64_t>(f) > v ? std::nextafter(f, -INFINITY) : f;
-}
 
 BorderPlan border_plan(const ImageDescriptor& d, const SpanCall& c, Isa isa) {
   const float* half = slot<float>(d.readConstants, ReadConstants::kHalfTexel);
@@ -581,16 +578,10 @@ BorderSpan read_border_span(const ImageDescriptor& d, const GuardedImage& image,
       walk.horizontal(false);
       break;
     case SpanPath::kBorderSloped0:
-      walk.sloped(0);
-      break;
     case SpanPath::kBorderSloped1:
-      walk.sloped(1);
-      break;
     case SpanPath::kBorderSloped2:
-      walk.sloped(2);
-      break;
     case SpanPath::kBorderSloped3:
-      walk.sloped(3);
+      walk.sloped(static_cast<int>(p.path) - static_cast<int>(SpanPath::kBorderSloped0));
       break;
     case SpanPath::kBorderStationary:
       walk.stationary();

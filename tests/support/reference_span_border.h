@@ -6,8 +6,9 @@
 // interior, the horizontal integral-step paths rightward and leftward (zero runs, entry
 // and exit groups, the single-tap, pair and sliding row kernels with outside taps as
 // (0, 0, 0, 0), the one group more of the transposed sliding kernels, the two-pass
-// vertical blend), the four sloped sign cases, and the stationary span. Plain C++, one
-// float operation at a time, in the order the read performs them.
+// vertical blend), the four sloped sign cases, and the stationary span. W and H are the
+// last column and row (maxIndex). Plain C++, one float operation at a time, in the order
+// the read performs them.
 #pragma once
 
 #include <unorm8_1rgb.h>
@@ -89,8 +90,5 @@ Lanes4 border_stationary_sample(const unorm8_1rgb::ImageDescriptor& d, const Gua
 // pixel k in the transposed layout.
 Lanes4 border_sample(const unorm8_1rgb::ImageDescriptor& d, const GuardedImage& image, float x,
                      float y, bool transposed, int k, Isa isa);
-
-// The largest float not above v.
-float border_float_not_above(std::int32_t v);
 
 }  // namespace u8t::ref

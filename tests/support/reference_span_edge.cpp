@@ -94,15 +94,15 @@ class Model {
       case SpanPath::kEdgeRow:
         row();
         break;
-      case SpanPath::kEdgeConstant:
-        constant();
+      case SpanPath::kEdgeStationary:
+        stationary();
         break;
       case SpanPath::kEdgeRightward:
       case SpanPath::kEdgeLeftward:
         horizontal();
         break;
       default:
-        diagonal();
+        sloped();
         break;
     }
     return std::move(out_);
@@ -159,9 +159,11 @@ class Model {
   }
 
   // --- the row path -------------------------------------------------------------------
+  // Rightward where step.x >= 0 (-0 included), leftward otherwise, a NaN step.x included
+  // (its positions are all NaN: every group is the four-wide read's either way).
   void row() {
     const float limit = float_not_above(d_.maxIndex[0]);
-    const bool increasing = c_.step[0] >= 0.0f;
+    const bool rightward = c_.step[0] >= 0.0f;
     float index[4], x[4];
     const auto positions = [&] {
       for (int k = 0; k < 4; ++k) {
@@ -182,7 +184,7 @@ class Model {
     };
     const auto outside = [&](int k) { return left_of(k) || right_of(k) || std::isnan(x[k]); };
     const auto leaving = [&](int k) {
-      return (increasing ? right_of(k) : left_of(k)) || std::isnan(x[k]);
+      return (rightward ? right_of(k) : left_of(k)) || std::isnan(x[k]);
     };
     const float ys[4] = {p_.origin[1], p_.origin[1], p_.origin[1], p_.origin[1]};
     std::size_t g = 0;
@@ -226,11 +228,11 @@ class Model {
     }
   }
 
-  // --- the constant span --------------------------------------------------------------
-  void constant() {
+  // --- the stationary span ------------------------------------------------------------
+  void stationary() {
     const Lanes4 colour = single(p_.origin[0], p_.origin[1]);
     for (std::size_t g = 0; g < groups_; ++g) {
-      out_.sources[g] = EdgeSource::kConstant;
+      out_.sources[g] = EdgeSource::kStationary;
       fill(g, colour);
     }
   }
@@ -247,8 +249,9 @@ class Model {
   int bx() const { return p_.tap1[0] != p_.tap0[0] ? 1 : 0; }
   int by() const { return p_.tap1[1] != p_.tap0[1] ? 1 : 0; }
   std::int64_t x1(std::size_t g, int k) const { return x0(g, k) + bx(); }
-  std::int64_t width() const { return static_cast<std::int64_t>(d_.maxIndex[0]) + 1; }
-  std::int64_t height() const { return static_cast<std::int64_t>(d_.maxIndex[1]) + 1; }
+  // The last column and row.
+  std::int64_t W() const { return d_.maxIndex[0]; }
+  std::int64_t H() const { return d_.maxIndex[1]; }
 
   // The points of group g for the four-wide read: indices formed afresh in 32 bits.
   void points(std::size_t g, float x[4], float y[4], bool along_row) const {
@@ -322,21 +325,22 @@ class Model {
 
   // --- horizontal integral steps ------------------------------------------------------
   // Pass one's extent from the first interior group g0: the groups [g0, end) the kernels
-  // fill. `tail` receives the last group of a transposed sliding kernel's finish.
+  // fill. `tail` receives the last group of a transposed sliding kernel's finish. With X
+  // the first tap of group g, two rightward sliding groups fit while X + 8 <= W (X + 11
+  // <= W transposed, whose look-ahead reads X + 11), one while X + 4 <= W (X + 7 <= W).
   std::size_t interior_end(std::size_t g0, std::size_t* tail) const {
     const std::int32_t dx = p_.step[0];
-    const std::int64_t w = width();
     std::size_t g = g0;
     std::int64_t x = x0(g0, 0);
     *tail = SIZE_MAX;
     if (bx() && dx == 1) {
       if (transposed_) {
-        while (g + 3 <= groups_ && x + 12 <= w) g += 2, x += 8;
-        g += (g + 1 < groups_ && x + 8 <= w) ? 2 : 1;
+        while (g + 3 <= groups_ && x + 11 <= W()) g += 2, x += 8;
+        g += (g + 1 < groups_ && x + 7 <= W()) ? 2 : 1;
         *tail = g - 1;
       } else {
-        while (g + 2 <= groups_ && x + 9 <= w) g += 2, x += 8;
-        if (g < groups_ && x + 5 <= w) ++g;
+        while (g + 2 <= groups_ && x + 8 <= W()) g += 2, x += 8;
+        if (g < groups_ && x + 4 <= W()) ++g;
       }
       return g;
     }
@@ -354,7 +358,7 @@ class Model {
       return g;
     }
     ++g;
-    while (g < groups_ && (dx > 0 ? x1(g, 3) < w : x0(g, 3) >= 0)) ++g;
+    while (g < groups_ && (dx > 0 ? x1(g, 3) <= W() : x0(g, 3) >= 0)) ++g;
     return g;
   }
 
@@ -370,7 +374,7 @@ class Model {
       if (sliding) {
         // The transposed finish replaces a tap one column beyond the row by the edge
         // column, as clamp to edge reads it.
-        if (transposed_) a = std::max<std::int64_t>(a, 0), b = std::min(b, width() - 1);
+        if (transposed_) a = std::max<std::int64_t>(a, 0), b = std::min(b, W());
         if (dx == 1) {
           alpha[0] = alpha_ones(k);
           alpha[1] = (g == tail && k == 3) ? pad_alpha(k) : alpha_ones(k);
@@ -393,13 +397,14 @@ class Model {
   }
 
   void horizontal() {
-    const bool right = p_.step[0] > 0;
-    const std::int64_t w = width();
+    const bool rightward = p_.step[0] > 0;
     // Tests of the runs (pixel 0 is the first in span order, pixel 3 the last).
-    const auto leading = [&](std::size_t g) { return right ? x1(g, 3) < 0 : x0(g, 3) >= w; };
-    const auto entry = [&](std::size_t g) { return right ? x0(g, 0) < 0 : x1(g, 0) >= w; };
-    const auto interior = [&](std::size_t g) { return right ? x1(g, 3) < w : x0(g, 3) >= 0; };
-    const auto exit = [&](std::size_t g) { return right ? x0(g, 0) < w : x1(g, 0) >= 0; };
+    const auto leading = [&](std::size_t g) { return rightward ? x1(g, 3) < 0 : x0(g, 3) > W(); };
+    const auto entry = [&](std::size_t g) { return rightward ? x0(g, 0) < 0 : x1(g, 0) > W(); };
+    const auto interior = [&](std::size_t g) {
+      return rightward ? x1(g, 3) <= W() : x0(g, 3) >= 0;
+    };
+    const auto exit = [&](std::size_t g) { return rightward ? x0(g, 0) <= W() : x1(g, 0) >= 0; };
     std::size_t g = 0;
     // An edge-colour run from group g: one single-pixel read at its pixel 0.
     const auto colour_run = [&](auto more) {
@@ -411,53 +416,52 @@ class Model {
       } while (g < groups_ && more(g));
     };
     if (groups_ > 0 && leading(0)) colour_run(leading);
-    if (g < groups_ && w > 0 && entry(g)) fallback_group(g++, true);
+    if (g < groups_ && W() >= 0 && entry(g)) fallback_group(g++, true);
     if (g < groups_ && interior(g)) {
       std::int64_t r = p_.first_tap[1];
       bool vertical = by() != 0;
       if (r < 0) {
         r = 0, vertical = false;
-      } else if (r >= d_.maxIndex[1]) {
-        r = d_.maxIndex[1], vertical = false;
+      } else if (r >= H()) {
+        r = H(), vertical = false;
       }
       std::size_t tail;
       const std::size_t end = interior_end(g, &tail);
       for (; g < end; ++g) horizontal_kernel(g, tail, r, vertical);
     }
-    if (g < groups_ && w > 0 && exit(g)) fallback_group(g++, true);
+    if (g < groups_ && W() >= 0 && exit(g)) fallback_group(g++, true);
     if (g < groups_) colour_run([](std::size_t) { return true; });
   }
 
-  // --- integral steps across rows -----------------------------------------------------
-  void diagonal() {
-    const int quadrant = static_cast<int>(p_.path) - static_cast<int>(SpanPath::kEdgeQuadrant0);
-    const bool left = quadrant & 1, up = quadrant & 2;
-    const std::int64_t w = width(), h = height();
+  // --- the sloped paths: integral steps across rows, by sign case ----------------------
+  void sloped() {
+    const int sign_case = static_cast<int>(p_.path) - static_cast<int>(SpanPath::kEdgeSloped0);
+    const bool leftward = sign_case & 1, upward = sign_case & 2;
     const auto taps = [&](std::size_t g, int k, std::int64_t t[4]) {
       t[0] = x0(g, k), t[1] = t[0] + bx(), t[2] = y0(g, k), t[3] = t[2] + by();
     };
     const auto leading = [&](std::size_t g) {
       std::int64_t t[4];
       taps(g, 0, t);
-      return (left ? t[1] >= w : t[0] < 0) || (up ? t[3] >= h : t[2] < 0);
+      return (leftward ? t[1] > W() : t[0] < 0) || (upward ? t[3] > H() : t[2] < 0);
     };
     const auto interior = [&](std::size_t g) {
       std::int64_t t[4];
       taps(g, 3, t);
-      return (left ? t[0] >= 0 : t[1] < w) && (up ? t[2] >= 0 : t[3] < h);
+      return (leftward ? t[0] >= 0 : t[1] <= W()) && (upward ? t[2] >= 0 : t[3] <= H());
     };
     std::size_t g = 0;
     for (; g < groups_ && leading(g); ++g) fallback_group(g, false);
     if (g < groups_ && interior(g)) {
       do {
-        diagonal_kernel(g);
+        sloped_kernel(g);
         ++g;
       } while (g < groups_ && interior(g));
     }
     for (; g < groups_; ++g) fallback_group(g, false);
   }
 
-  void diagonal_kernel(std::size_t g) {
+  void sloped_kernel(std::size_t g) {
     out_.sources[g] = EdgeSource::kKernel;
     if (!wanted(g)) return;
     const Form form = bx() ? Form::kRaw : Form::kSingle;
@@ -487,12 +491,6 @@ class Model {
 };
 
 }  // namespace
-
-float float_not_above(std::int32_t v) {
-  float f = static_cast<float>(v);
-  if (static_cast<double>(f) > static_cast<double>(v)) f = std::nextafter(f, -INFINITY);
-  return f;
-}
 
 EdgePlan edge_plan(const ImageDescriptor& d, const SpanCall& c, Isa isa) {
   EdgePlan p{};
@@ -540,14 +538,14 @@ EdgePlan edge_plan(const ImageDescriptor& d, const SpanCall& c, Isa isa) {
     p.path = flat && p.tap0[1] >= 0 && p.tap1[1] <= d.maxIndex[1] ? SpanPath::kEdgeRow
                                                                   : SpanPath::kEdgeGeneral;
   } else if (flat && p.step[0] == 0) {
-    p.path = SpanPath::kEdgeConstant;
+    p.path = SpanPath::kEdgeStationary;
   } else if (!p.in_range) {
     p.path = SpanPath::kEdgeGeneral;
   } else if (flat) {
     p.path = p.step[0] > 0 ? SpanPath::kEdgeRightward : SpanPath::kEdgeLeftward;
   } else {
-    const int quadrant = (p.step[0] < 0 ? 1 : 0) + (p.step[1] < 0 ? 2 : 0);
-    p.path = static_cast<SpanPath>(static_cast<int>(SpanPath::kEdgeQuadrant0) + quadrant);
+    const int sign_case = (p.step[0] < 0 ? 1 : 0) + (p.step[1] < 0 ? 2 : 0);
+    p.path = static_cast<SpanPath>(static_cast<int>(SpanPath::kEdgeSloped0) + sign_case);
   }
   return p;
 }
@@ -570,8 +568,8 @@ Lanes4 edge_sample(const ImageDescriptor& d, const GuardedImage& image, float x,
     a.i1 = std::min(std::max(a.i1, 0), max_index);
     return a;
   };
-  const Axis ax = axis(x, d.size[0], d.maxIndex[0]);
-  const Axis ay = axis(y, d.size[1], d.maxIndex[1]);
+  const Axis column = axis(x, d.size[0], d.maxIndex[0]);
+  const Axis row = axis(y, d.size[1], d.maxIndex[1]);
   const auto t = [&](std::int32_t tx, std::int32_t ty) {
     const Px raw = raw_px(image.texel(tx, ty));
     Px out;
@@ -579,9 +577,9 @@ Lanes4 edge_sample(const ImageDescriptor& d, const GuardedImage& image, float x,
       out.c[c] = raw.c[c] * read_float(d, ReadConstants::kUnormScale, transposed ? k : c);
     return out;
   };
-  const Px top = blend(t(ax.i0, ay.i0), t(ax.i1, ay.i0), ax.w);
-  const Px bottom = blend(t(ax.i0, ay.i1), t(ax.i1, ay.i1), ax.w);
-  return to_lanes(blend(top, bottom, ay.w));
+  const Px top = blend(t(column.i0, row.i0), t(column.i1, row.i0), column.w);
+  const Px bottom = blend(t(column.i0, row.i1), t(column.i1, row.i1), column.w);
+  return to_lanes(blend(top, bottom, row.w));
 }
 
 EdgeSpan read_edge_span(const ImageDescriptor& d, const GuardedImage& image, const SpanCall& c,

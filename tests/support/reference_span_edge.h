@@ -4,8 +4,9 @@
 // path choice, and every path group by group: the general path's per-pixel sample, the
 // row path's phases, the horizontal integral-step paths' runs (edge-colour runs, entry
 // and exit groups, the interior kernels with their extent rules per layout and variant,
-// the two-pass vertical blend), the constant span, and the four diagonal quadrants.
-// Plain C++, one float operation at a time.
+// the two-pass vertical blend), the stationary span, and the four sloped sign cases.
+// W and H are the last column and row (maxIndex). Plain C++, one float operation at a
+// time.
 #pragma once
 
 #include <unorm8_1rgb.h>
@@ -51,7 +52,7 @@ enum class EdgeSource : char {
   kRowKernel = 'R',   // the row path's interior kernel
   kFallback = 'F',    // the four-wide read at the group's points
   kEdgeColour = 'E',  // one single-pixel read for a run
-  kConstant = 'C',    // the constant span's single-pixel read
+  kStationary = 'C',  // the stationary span's single-pixel read
   kKernel = 'K',      // a fixed-weight integer-tap kernel (with the vertical blend)
 };
 
@@ -73,8 +74,5 @@ std::string sources_string(const std::vector<EdgeSource>& sources);
 // pixel k (the scale lane of the transposed layout is the pixel's): (R, G, B, A).
 Lanes4 edge_sample(const unorm8_1rgb::ImageDescriptor& d, const GuardedImage& image, float x,
                    float y, bool transposed, int k, Isa isa);
-
-// The largest float not above v.
-float float_not_above(std::int32_t v);
 
 }  // namespace u8t::ref

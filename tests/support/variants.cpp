@@ -18,9 +18,12 @@ bool Variant::supported() const {
 const std::array<Variant, 3>& variants() {
   using namespace unorm8_1rgb;
   static const std::array<Variant, 3> all = {{
-      {Isa::kSSE3, "SSE3", FunctionTable_SSE3, FunctionTableTransposed_SSE3, &callers_SSE3},
-      {Isa::kSSE41, "SSE41", FunctionTable_SSE41, FunctionTableTransposed_SSE41, &callers_SSE41},
-      {Isa::kAVX10, "AVX10", FunctionTable_AVX10, FunctionTableTransposed_AVX10, &callers_AVX10},
+      {Isa::kSSE3, isa_name(Isa::kSSE3), FunctionTable_SSE3, FunctionTableTransposed_SSE3,
+       &callers_SSE3},
+      {Isa::kSSE41, isa_name(Isa::kSSE41), FunctionTable_SSE41, FunctionTableTransposed_SSE41,
+       &callers_SSE41},
+      {Isa::kAVX10, isa_name(Isa::kAVX10), FunctionTable_AVX10, FunctionTableTransposed_AVX10,
+       &callers_AVX10},
   }};
   return all;
 }

@@ -12,9 +12,18 @@ namespace u8t {
 
 enum class Isa { kSSE3, kSSE41, kAVX10 };
 
+// Every instruction set, in the order of variants(), and its name ("SSE3", "SSE41",
+// "AVX10"): for the models, which run in every variant whether the processor offers it
+// or not.
+inline constexpr Isa kIsas[] = {Isa::kSSE3, Isa::kSSE41, Isa::kAVX10};
+constexpr const char* isa_name(Isa isa) {
+  constexpr const char* kNames[] = {"SSE3", "SSE41", "AVX10"};
+  return kNames[static_cast<int>(isa)];
+}
+
 struct Variant {
   Isa isa;
-  const char* name;  // "SSE3", "SSE41", "AVX10"
+  const char* name;  // isa_name(isa)
   const unorm8_1rgb::EntryPtr* table;       // FunctionTable_<ISA>
   const unorm8_1rgb::EntryPtr* transposed;  // FunctionTableTransposed_<ISA>
   const Callers* call;
