@@ -236,6 +236,39 @@ TEST_P(SpanZones, InfiniteAndNaNOriginsNearTheIndexLimits) {
   }
 }
 
+// Whole steps so long that a few pixels of a span take their taps past INT32_MAX or
+// INT32_MIN, from small start indices: every such span must leave the integral-step paths
+// (whose taps are int32) for the general path. On an integral path a tap below INT32_MIN
+// would wrap to the right of the image, and the clamp-to-edge span would give the right
+// edge's colour where the left one's belongs. Steps a little shorter keep every tap in
+// range and take the integral paths; both kinds are in the table.
+TEST_P(SpanZones, TapsPastTheInt32Limits) {
+  const SamplerBits sampler = GetParam();
+  constexpr float kLongest = 2147483520.0f;  // the largest float below 2^31
+  constexpr float kHalf = 1073741760.0f;     // three steps from tap 127 reach INT32_MAX
+  const float kSteps[][2] = {{kLongest, 0},  {-kLongest, 0}, {kHalf, 0},     {-kHalf, 0},
+                             {7e8f, 0},      {-7e8f, 0},     {0, kLongest},  {0, -kLongest},
+                             {0, kHalf},     {0, -7e8f},     {kHalf, 1},     {-1, kLongest},
+                             {1e9f, -1e9f},  {-kLongest, kLongest}};
+  const float kX[] = {0.5f, 0.75f, 5.5f, 9.5f, 127.5f, 127.75f};
+  const float kY[] = {0.5f, 3.25f, 7.5f, 127.5f};
+  const std::int32_t kStarts[] = {0, 1, 2, -1, -2, -3};
+  bool integral = false;
+  for (GuardAt guard : {GuardAt::kEnd, GuardAt::kStart}) {
+    const Scene s(10, 8, guard, 5);
+    for (float ox : kX)
+      for (float oy : kY)
+        for (std::int32_t start : kStarts)
+          for (const auto& step : kSteps)
+            for (std::size_t count = 1; count <= 12; ++count) {
+              const SpanCall c = span(sampler, start, count, ox, oy, step[0], step[1]);
+              ASSERT_TRUE(expect_span_model(s.d, s.image, c));
+              integral = integral || integral_step_path(ref::span_path(s.d, c, Isa::kSSE41));
+            }
+  }
+  EXPECT_TRUE(integral);
+}
+
 INSTANTIATE_TEST_SUITE_P(BilinearSpans, SpanZones, ::testing::Values(kBorder, kEdge),
                          [](const auto& info) {
                            return info.param == kBorder ? "BorderColour" : "ClampToEdge";
