@@ -2,7 +2,7 @@
 // its block once, at its start, and hands that down; the helpers below it ask the view
 // for the slots they use. A slot is loaded where it is asked for, so a path pays only
 // for its own slots (a loop that stores into its output hoists the slots it needs into
-// locals before the loop).
+// locals before the loop, or reads them through a LocalReadSlots).
 #pragma once
 
 #include "simd/simd.h"
@@ -38,10 +38,36 @@ class ReadSlots {
   UNORM8_INLINE f32x4 group_index_step() const { return f(ReadConstants::kGroupIndexStep); }  // 4.0
 
  private:
+  friend class LocalReadSlots;
+  UNORM8_INLINE explicit ReadSlots(const char* anchor) : base_(anchor) {}
+
   UNORM8_INLINE f32x4 f(std::ptrdiff_t slot) const { return simd::load_f32x4(base_ + slot); }
   UNORM8_INLINE i32x4 i(std::ptrdiff_t slot) const { return simd::load_i32x4(base_ + slot); }
 
   const char* base_;
+};
+
+// The slots of a block copied into the caller's frame, for a loop that stores into its
+// output: the compiler cannot tell the output from the host's block, so it loads each
+// slot again after every store; it can from a local copy, and keeps the slots the loop
+// uses in registers. Only the slots are copied (never the reserved bytes), and only
+// those the loop asks for are kept.
+class LocalReadSlots {
+ public:
+  UNORM8_INLINE explicit LocalReadSlots(const ReadSlots& k) {
+    for (std::ptrdiff_t slot : kSlots)
+      __builtin_memcpy(bytes_ + (slot - kFirst), k.base_ + slot, 16);
+  }
+  UNORM8_INLINE ReadSlots view() const { return ReadSlots(bytes_ - kFirst); }
+
+ private:
+  static constexpr std::ptrdiff_t kSlots[] = {
+      ReadConstants::kUnormScale,  ReadConstants::kByteMask,    ReadConstants::kHalfTexel,
+      ReadConstants::kAlphaOnes,   ReadConstants::kRintLimit,   ReadConstants::kAlphaGather,
+      ReadConstants::kRedGather,   ReadConstants::kGreenGather, ReadConstants::kBlueGather,
+      ReadConstants::kLaneIndex,   ReadConstants::kGroupIndexStep};
+  static constexpr std::ptrdiff_t kFirst = ReadConstants::kUnormScale;
+  alignas(16) char bytes_[ReadConstants::kGroupIndexStep + 16 - kFirst];
 };
 
 class WriteSlots {

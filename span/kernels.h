@@ -160,13 +160,15 @@ struct RowPass {
 // `more(g)` says whether group g (not the first) is still inside. Returns the first
 // group not filled.
 template <class Layout, bool Pair, bool Zero, class Put, class More>
-UNORM8_INLINE std::size_t strided_kernel(const ReadSlots& k, std::uintptr_t first,
+UNORM8_INLINE std::size_t strided_kernel(const ReadSlots& slots, std::uintptr_t first,
                                          std::uintptr_t stride, std::size_t g0,
                                          std::size_t groups, f32x16 fx, const More& more,
                                          const Put& put) {
   std::size_t g = g0;
   std::uintptr_t address = first;
   const std::uintptr_t group_stride = 4 * stride;
+  const sampling::LocalReadSlots local(slots);
+  const ReadSlots k = local.view();
   do {
     if constexpr (Zero) {
       put(g, f32x16{});

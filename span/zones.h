@@ -128,7 +128,6 @@ UNORM8_INLINE std::size_t sloped_interior(const SpanContext<Layout>& s, const In
   return end;
 }
 
-
 // A sloped integral-step path (step.y not zero) over the span's Runs policy, by sign
 // case (dx < 0) + 2 (dy < 0). With X, Y the first taps of pixel 0 of the group at hand
 // (pixel 3 at X + 3 dx, Y + 3 dy), bx, by the second-tap offsets and W, H the last
