@@ -188,8 +188,10 @@ UNORM8_INLINE std::size_t strided_kernel(const ReadSlots& slots, std::uintptr_t 
 // dx = +1 with fx = 0: columns X .. X + 3 in one load.
 // dx = -1 with fx = 0: columns X - 3 .. X, taken in reverse; the transposed A is the pad.
 template <class Layout, class Taps, int Dir, bool Zero, class Put, class More>
-UNORM8_INLINE std::size_t unit_single_kernel(const ReadSlots& k, const RowPass& p,
+UNORM8_INLINE std::size_t unit_single_kernel(const ReadSlots& slots, const RowPass& p,
                                              const More& more, const Put& put) {
+  const sampling::LocalReadSlots local(slots);
+  const ReadSlots k = local.view();
   std::size_t g = p.g0;
   std::uintptr_t address = p.at(Dir > 0 ? p.x0 : static_cast<std::int64_t>(p.x0) - 3);
   do {
