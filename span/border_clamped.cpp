@@ -24,11 +24,6 @@ UNORM8_NAMESPACE_BEGIN
 namespace span {
 namespace {
 
-using sampling::WriteSlots;
-
-template <class Layout>
-using Span = SpanContext<Layout>;
-
 // --- the wholly-outside exit --------------------------------------------------------------
 // With A and B the points of the first and the last span index requested (every lane),
 // a lane is outside when its larger end lies at or below -halfTexel or its smaller end at
@@ -58,7 +53,7 @@ UNORM8_INLINE bool wholly_outside(const ImageDescriptor* d, const ReadSlots& k,
 // border groups while some lane is not wholly outside; then zero groups. Every lane is
 // the scaled blend of its four taps, x first, then y, with no tap or blend skipped.
 template <class Layout>
-UNORM8_INLINE void general_path(const Span<Layout>& s, Cursor& c) {
+UNORM8_INLINE void general_path(const SpanContext<Layout>& s, Cursor& c) {
   const ImageDescriptor* d = s.d;
   const f32x16 scale = sampling::scale_group(s.k);
   struct Lanes {
@@ -121,7 +116,7 @@ template <class Layout>
 struct ZeroRuns {
   using Taps = BorderColourTaps;
   static constexpr bool kRunsAcrossRows = true;
-  const Span<Layout>& s;
+  const SpanContext<Layout>& s;
   UNORM8_INLINE bool calls_fallback() const { return s.d->maxIndex[0] >= 0; }
   UNORM8_INLINE void leading(std::size_t from, std::size_t to) const { s.fill(from, to, f32x16{}); }
   UNORM8_INLINE void trailing(std::size_t from) const { s.fill(from, s.groups, f32x16{}); }
@@ -131,7 +126,8 @@ struct ZeroRuns {
 // may lie outside: only y0 = -1 or y0 + 1 = height once the wholly-outside exit has
 // passed.
 template <class Layout, int Dir>
-UNORM8_INLINE void horizontal(const Span<Layout>& s, const IntegralSpan& p, const OriginTaps& t) {
+UNORM8_INLINE void horizontal(const SpanContext<Layout>& s, const IntegralSpan& p,
+                              const OriginTaps& t) {
   const std::int64_t last_row = p.last_row;
   const std::int64_t y0 = t.y0(), y1 = y0 + t.by();
   const std::uintptr_t top = sampling::pixel_address(s.d, 0, y0);
@@ -146,7 +142,7 @@ UNORM8_INLINE void horizontal(const Span<Layout>& s, const IntegralSpan& p, cons
 // inline, the transposed unit calls its single-pixel border read; both are the same
 // sampling.
 template <class Layout>
-UNORM8_INLINE f32x4 stationary_sample(const Span<Layout>& s) {
+UNORM8_INLINE f32x4 stationary_sample(const SpanContext<Layout>& s) {
   if constexpr (Layout::kTransposed) {
     return reinterpret_cast<f32x4>(single::read_2d_ff_unnormalized_linear_clamp(
         s.d, reinterpret_cast<float4>(s.origin)));
@@ -158,7 +154,7 @@ UNORM8_INLINE f32x4 stationary_sample(const Span<Layout>& s) {
 // --- the entry -----------------------------------------------------------------------------
 template <class Layout>
 struct BorderPaths {
-  const Span<Layout>& s;
+  const SpanContext<Layout>& s;
   Cursor& c;
 
   UNORM8_INLINE void general() const { general_path(s, c); }
@@ -176,7 +172,7 @@ struct BorderPaths {
 
 template <class Layout>
 UNORM8_INLINE void border_clamped_span(const SpanArgs& a) {
-  const Span<Layout> s(a, a.origin);
+  const SpanContext<Layout> s(a, a.origin);
   if (wholly_outside(a.d, a.k, a.start, a.count, a.origin, a.step)) {
     s.fill(0, a.groups, f32x16{});
     return;

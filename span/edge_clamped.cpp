@@ -28,8 +28,6 @@ UNORM8_NAMESPACE_BEGIN
 namespace span {
 namespace {
 
-using sampling::WriteSlots;
-
 // The single-pixel read of edge colours and the stationary span, the layout's own.
 template <class Layout>
 UNORM8_INLINE single::Read2DEntry single_read() {
@@ -40,13 +38,10 @@ UNORM8_INLINE single::Read2DEntry single_read() {
   }
 }
 
-template <class Layout>
-using Span = SpanContext<Layout>;
-
 // The single-pixel read at pixel 0 of group g, (O.x + step.x float(startIndex + 4g),
 // O.y), lanes 2 and 3 those of O: the colour of an edge-colour run.
 template <class Layout>
-UNORM8_INLINE f32x4 edge_colour(const Span<Layout>& s, std::size_t g) {
+UNORM8_INLINE f32x4 edge_colour(const SpanContext<Layout>& s, std::size_t g) {
   const f32x4 point = simd::with_lane0(s.x_at(simd::broadcast<0>(s.fresh_index(g))), s.origin);
   return reinterpret_cast<f32x4>(single_read<Layout>()(s.d, reinterpret_cast<float4>(point)));
 }
@@ -56,7 +51,7 @@ UNORM8_INLINE f32x4 edge_colour(const Span<Layout>& s, std::size_t g) {
 // lane's own point, both taps clamped to [0, maxIndex], the texels by the unsigned row
 // rule, the scaled blend along x and y.
 template <class Layout>
-UNORM8_INLINE void general_path(const Span<Layout>& s, Cursor& c) {
+UNORM8_INLINE void general_path(const SpanContext<Layout>& s, Cursor& c) {
   const ImageDescriptor* d = s.d;
   const f32x4 size = simd::load_f32x4(d->size);
   const i32x4 max_index = simd::load_i32x4(d->maxIndex);
@@ -77,7 +72,7 @@ template <class Layout>
 struct EdgeColourRuns {
   using Taps = ClampToEdgeTaps;
   static constexpr bool kRunsAcrossRows = false;
-  const Span<Layout>& s;
+  const SpanContext<Layout>& s;
   UNORM8_INLINE bool calls_fallback() const { return true; }
   UNORM8_INLINE void leading(std::size_t from, std::size_t to) const {
     s.fill_colour(from, to, edge_colour(s, from));
@@ -90,7 +85,7 @@ struct EdgeColourRuns {
 // The rows of a horizontal path: row R blended with R + 1 by fy; a row above the image
 // reads row 0 alone, one at or below the last reads the last row alone.
 template <class Layout, int Dir>
-UNORM8_INLINE void horizontal(const Span<Layout>& s, const IntegralSpan& p) {
+UNORM8_INLINE void horizontal(const SpanContext<Layout>& s, const IntegralSpan& p) {
   const std::int32_t last_row = p.last_row;
   const std::int32_t row = p.row < 0 ? 0 : p.row >= last_row ? last_row : p.row;
   const std::uintptr_t top = sampling::pixel_address(s.d, 0, row);
@@ -102,7 +97,7 @@ UNORM8_INLINE void horizontal(const Span<Layout>& s, const IntegralSpan& p) {
 // --- the entry ---------------------------------------------------------------------------
 template <class Layout>
 struct EdgePaths {
-  const Span<Layout>& s;
+  const SpanContext<Layout>& s;
   Cursor& c;
 
   UNORM8_INLINE void general() const { general_path(s, c); }
@@ -124,7 +119,7 @@ struct EdgePaths {
 template <class Layout>
 UNORM8_INLINE void edge_clamped_span(const SpanArgs& a) {
   // O: the minimum takes the cap where the origin is NaN.
-  const Span<Layout> s(a, simd::min_f32(a.origin, simd::splat_f32(1073741824.0f)));
+  const SpanContext<Layout> s(a, simd::min_f32(a.origin, simd::splat_f32(1073741824.0f)));
   Cursor c(a.groups, a.start, a.k, a.out);
   choose_path(s, a.count, EdgePaths<Layout>{s, c});
 }
