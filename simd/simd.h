@@ -57,6 +57,9 @@ UNORM8_INLINE std::int32_t lane(i32x4 v) {
 #endif
   }
 }
+// Not for float lanes: a float vector would convert to its bits without a word.
+template <int k>
+std::int32_t lane(__m128 v) = delete;
 
 // Lane-wise mask ? a : b, where every mask lane is all ones or all zeros.
 UNORM8_INLINE i32x4 select_i32(i32x4 mask, i32x4 a, i32x4 b) {

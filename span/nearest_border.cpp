@@ -11,6 +11,7 @@
 //   edge goes to the four-wide read, and every group in between is one 16-byte load of
 //   the row (normalized spans move a whole width per pixel and have no such groups).
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/fill.h"
 #include "quad2d/nearest.h"
@@ -26,21 +27,51 @@ using sampling::WriteSlots;
 UNORM8_INLINE bool lane0(i32x4 mask) { return (simd::sign_bits(mask) & 1) != 0; }
 UNORM8_INLINE bool none_lane(i32x4 mask) { return simd::sign_bits(mask) == 0; }
 
+// Whether no sample point of the call rounds up to the next whole number, which is what
+// the row shortcut's columns rest on: its interior reads consecutive columns from the
+// first interior group's, and the transposed unnormalized entries test and read the
+// edge groups at a carried x (origin.x + index, then whole numbers added).
+//
+// A point's exact sum w + f (w whole, f the fraction of origin.x) rounds to a value
+// below w + 1 when w + 1 - U lies on its grid and f <= 1 - U: rounding to nearest never
+// passes a grid value above the sum. Every point of span indices first .. last, and
+// every carried x while none has rounded up, is smaller in magnitude than
+// P = |origin.x| + max(|first|, |last|) + 1; so its grid has a spacing of at most
+// U = 2^(e - 23), 2^e the power of two at or below P (from P rounded up or down: its
+// power of two is never below the exact one's), and w + 1 - U lies on it. The test is
+// strict because the fraction of an origin between -0.5 and 0 is itself rounded (by at
+// most 2^-25): f < 1 - U on the rounded fraction keeps the exact one at or below 1 - U.
+UNORM8_INLINE bool points_keep_their_columns(f32x4 x0, std::int64_t first, std::int64_t last) {
+  const std::int64_t reach = std::max(first < 0 ? -first : first, last < 0 ? -last : last);
+  const f32x4 bound = simd::add(
+      simd::add(simd::abs_f32(x0), simd::to_f32(simd::splat_i32(static_cast<std::int32_t>(reach)))),
+      simd::splat_f32(1.0f));
+  const f32x4 power = simd::as_f32(simd::bit_and(simd::as_i32(bound), simd::splat_i32(0x7f800000)));
+  const f32x4 spacing = simd::mul(power, simd::splat_f32(0x1p-23f));
+  // An infinite spacing (an origin near the float limit) fails.
+  return lane0(simd::cmplt_f32(fraction(x0), simd::sub(simd::splat_f32(1.0f), spacing)));
+}
+
 // Whether the span takes the row shortcut: step (1, 0), the stable-fraction test, and
 // the limits within which its premise holds.
 //
 // The stable-fraction test of origin.x (stable_fraction, plan.h), n a 32-bit (wrapping)
 // threshold index: the last span index requested, startIndex + count - 1, in the AVX10
-// build, and count - 1 in the SSE builds. Within it, origin.x + s rounded keeps
-// the integer part of the exact sum for every index s the test covers, so that pixels
-// one index apart fall one column apart. The premise also needs exact index lanes and
-// single-precision columns: the shortcut is taken only while every span index of the
-// call (and the image width) stays within 2^23 in magnitude, tested in 64-bit
-// arithmetic; beyond that the per-group path serves the call, which samples every pixel
-// at its own point and never leaves the image.
+// build, and count - 1 in the SSE builds. It bounds the fraction by the span indices
+// alone. The premise also needs exact index lanes and single-precision columns: the
+// shortcut is taken only while every span index of the call (and the image width) stays
+// within 2^23 in magnitude, tested in 64-bit arithmetic; and, for the unnormalized
+// entries, only where no point rounds up to the next whole number
+// (points_keep_their_columns, over every pixel written, the up to three past the count
+// included). The normalized entries have no interior: each of their groups is a zero
+// run or an edge group read at its own points, and the tests that delimit them (x >= 0,
+// width x < width) hold for the points as they are. Beyond these limits the per-group
+// path serves the call, which samples every pixel at its own point and never leaves the
+// image.
+template <bool Normalized>
 UNORM8_INLINE bool takes_row_shortcut(const ImageDescriptor* d, const ReadSlots& k,
                                       std::int32_t start_index, std::size_t count,
-                                      const Line& line) {
+                                      std::size_t groups, const Line& line) {
   const f32x4 ones = k.alpha_ones();
   if (!lane0(simd::bit_and(simd::cmpeq_f32(line.dy, simd::zero_f32()),
                            simd::cmpeq_f32(line.dx, ones))))
@@ -59,8 +90,14 @@ UNORM8_INLINE bool takes_row_shortcut(const ImageDescriptor* d, const ReadSlots&
   if (count > static_cast<std::uint64_t>(kLimit) * 2) return false;
   const std::int64_t first = start_index;
   const std::int64_t last = last_index(start_index, count);
-  return first > -kLimit && first < kLimit && last > -kLimit && last < kLimit &&
-         d->size[0] <= static_cast<float>(kLimit);
+  if (!(first > -kLimit && first < kLimit && last > -kLimit && last < kLimit &&
+        d->size[0] <= static_cast<float>(kLimit)))
+    return false;
+  if constexpr (!Normalized) {
+    const std::int64_t last_written = first + 4 * static_cast<std::int64_t>(groups) - 1;
+    if (!points_keep_their_columns(line.x0, first, last_written)) return false;
+  }
+  return true;
 }
 
 // The lanes' x on the shortcut: recomputed from each group's index vector, or (the
@@ -192,7 +229,7 @@ template <class Layout, bool Normalized>
 UNORM8_INLINE void nearest_border_span(const SpanArgs& a) {
   const Line line(a.origin, a.step);
   Cursor c(a.groups, a.start, a.k, a.out);
-  if (takes_row_shortcut(a.d, a.k, a.start, a.count, line)) {
+  if (takes_row_shortcut<Normalized>(a.d, a.k, a.start, a.count, a.groups, line)) {
     row_shortcut<Layout, Normalized>(a.read4, a.d, a.k, line, c, a.out, a.groups);
   } else {
     // The per-group path: the four-wide read's own sampling, inline.

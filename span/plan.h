@@ -36,15 +36,20 @@ struct AxisTests {
   bool x, y;  // the axis passes both tests
 };
 
+// The fraction of each lane of v: v - floor(v).
+UNORM8_INLINE f32x4 fraction(f32x4 v) { return simd::sub(v, simd::floor_f32(v)); }
+
 // The stable-fraction test of each lane of v, as a lane mask: frac(v) < alphaOnes -
-// |n| 2^-23, n a span index in every lane, the fraction v - floor(v). Where it holds,
+// |n| 2^-23, n a span index in every lane. Where it holds and v is small beside n,
 // v + i rounded keeps the integer part of the exact sum for every whole i with |i| <= |n|,
-// so that points one whole step apart fall one texel apart with v's fraction.
+// so that points one whole step apart fall one texel apart with v's fraction. (The bound
+// does not see the magnitude of v: a point in a higher power-of-two range than n can
+// still round up to the next whole number.)
 UNORM8_INLINE int stable_fraction(const ReadSlots& k, const WriteSlots& w, f32x4 v, f32x4 n) {
   const f32x4 magnitude = simd::as_f32(
       simd::bit_and(simd::as_i32(simd::mul(n, simd::splat_f32(0x1p-23f))), w.sign_clear_mask()));
   const f32x4 bound = simd::sub(k.alpha_ones(), magnitude);
-  return simd::sign_bits(simd::cmplt_f32(simd::sub(v, simd::floor_f32(v)), bound));
+  return simd::sign_bits(simd::cmplt_f32(fraction(v), bound));
 }
 
 UNORM8_INLINE AxisTests entry_tests(const ReadSlots& k, const WriteSlots& w, f32x4 origin,

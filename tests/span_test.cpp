@@ -240,7 +240,8 @@ TEST(SpanRowShortcut, Cases) {
     SpanCall call;
     SpanPath path;  // in every variant
   };
-  const float kAfter1020 = 1020.99993896484375f;  // 1021 - 2^-14
+  const float kAfter1020 = 1020.99993896484375f;       // 1021 - 2^-14
+  const float kAfter1020Early = 1020.999755859375f;    // 1021 - 2^-12
   // clang-format off
   const Case cases[] = {
       {"row above the image", {8, 4, 1}, span(0x01, 0, 16, -5.5f, -0.5f, 1, 0), SpanPath::kRowOutside},
@@ -257,7 +258,8 @@ TEST(SpanRowShortcut, Cases) {
       {"right of the image", {8, 2, 1}, span(0x01, 20, 12, 0.5f, 0.5f, 1, 0), SpanPath::kRowShortcut},
       {"starting inside, past the right edge", {11, 3, 1}, span(0x01, 3, 25, 0.25f, 2.75f, 1, 0), SpanPath::kRowShortcut},
       {"interior count one short", {16, 1, 1}, span(0x01, 0, 16, 0.8125f, 0.5f, 1, 0), SpanPath::kRowShortcut},
-      {"inexact positions, the columns of the exact ones", {1032, 1, 1}, span(0x01, 0, 8, kAfter1020, 0.5f, 1, 0), SpanPath::kRowShortcut},
+      {"points past 1024 round up to whole numbers", {1032, 1, 1}, span(0x01, 0, 8, kAfter1020, 0.5f, 1, 0), SpanPath::kPerGroup},
+      {"the same from 1021 - 2^-12: no point rounds up", {1032, 1, 1}, span(0x01, 0, 8, kAfter1020Early, 0.5f, 1, 0), SpanPath::kRowShortcut},
       {"normalized, a pixel through the entry group", {8, 4, 1}, span(0x09, 0, 8, -2.5f, 0.6f, 1, 0), SpanPath::kRowShortcut},
       {"normalized, a pixel through the exit group", {8, 4, 1}, span(0x09, 0, 4, 0.05f, 0.5f, 1, 0), SpanPath::kRowShortcut},
       {"normalized lane 0", {8, 4, 1}, span(0x09, 0, 8, 0.3f, 0.5f, 1, 0), SpanPath::kRowShortcut},
@@ -321,8 +323,11 @@ TEST(SpanRowShortcut, PathsShowInTheConstants) {
     // alphaOnes is also the 1 of the shortcut's step test: step 2.0 is the unit step.
     const float unit = transposed_probe ? 2.0f : 1.0f;
     const ImageDescriptor d = describe(image, ImageKind::k2D, blocks);
+    // -2 - 2^-17: a fraction 2^-17 below a whole number, whose points stay off the next
+    // one (their spacing is at most 2^-19), still takes the shortcut.
     for (const SpanCall& c : {span(0x01, 0, 24, -2.75f, 1.5f, unit, 0), span(0x01, 0, 24, -2.75f, 1.5f, 0.5f, 0),
-                              span(0x01, -3, 17, 0.5f, 0.5f, unit, 0), span(0x09, 0, 8, -2.5f, 0.75f, unit, 0)})
+                              span(0x01, -3, 17, 0.5f, 0.5f, unit, 0), span(0x09, 0, 8, -2.5f, 0.75f, unit, 0),
+                              span(0x01, 0, 24, -2.00000763f, 1.5f, unit, 0)})
       EXPECT_TRUE(expect_span_model(d, image, c, {}, &probe)) << show_span(c, probe);
   }
 }
@@ -355,22 +360,132 @@ TEST(SpanRowShortcut, StableFractionBoundary) {
     }
   }
   EXPECT_TRUE(expect_span_model(d, image, passes, {groups - 3}));
-  // startIndex 1048572, count 8, x0 0.95: in AVX10 the threshold index is 1048579 and
-  // the per-group path reads columns 1048577 to 1048580 for group 1 (the rounded points
-  // skip column 1048576); in the SSE builds it is 7 and the shortcut serves the call,
-  // from the column of its first rounded point on.
+  // startIndex 1048572, count 8, x0 0.95: in AVX10 the threshold index is 1048579, in
+  // the SSE builds 7, which the stable-fraction test passes; but pixel 4's point,
+  // 1048576.95, rounds to 1048577, so every variant takes the per-group path, which
+  // reads columns 1048577 to 1048580 for group 1 (the rounded points skip column 1048576).
   const SpanCall late = span(0x01, 1048572, 8, 0.95f, 0.5f, 1, 0);
-  for (const Variant& v : variants())
-    EXPECT_EQ(path(late, v.isa), v.isa == Isa::kAVX10 ? SpanPath::kPerGroup : SpanPath::kRowShortcut)
-        << v.name;
+  for (const Variant& v : variants()) EXPECT_EQ(path(late, v.isa), SpanPath::kPerGroup) << v.name;
   EXPECT_TRUE(expect_span_model(d, image, late));
   for (const Variant& v : variants()) {
-    if (!v.supported() || v.isa != Isa::kAVX10) continue;
-    const std::vector<Lanes16> got = run_span(v, Layout::kInterleaved, d, late);
-    for (int k = 0; k < 4; ++k)
+    if (!v.supported()) continue;
+    for (Layout l : kLayouts) {
+      const std::vector<Lanes16> got = run_span(v, l, d, late);
+      for (int k = 0; k < 4; ++k)
+        for (int ch = 0; ch < 4; ++ch)
+          EXPECT_EQ(channel(got[1], l, k, ch), texel_colour(image, 1048577 + k, 0).bits[ch])
+              << v.name << " " << name_of(l) << " pixel " << 4 + k;
+    }
+  }
+}
+
+// Each pixel of a nearest border-colour span against the four-wide read of the same
+// sampler, variant and layout at the pixel's own point, on unit-step row spans whose
+// points cross a power of two: past it a float has half the spacing, so a point whose
+// exact sum lies a few ulps below a whole number can round up to that number and take
+// the next column. Origins 1 to 4 ulps below, at and just above the whole numbers next
+// to every power of two up to 1024, small, negative and large start indices, counts 1
+// to 40 (and with them every pixel written past the count).
+class PixelsAtTheirOwnPoints {
+ public:
+  PixelsAtTheirOwnPoints(const Variant& v, const ImageDescriptor& d) : v_(v), d_(d) {}
+
+  // Whether every pixel the call writes, in both layouts, is the four-wide read at its
+  // own point; the first few spans that differ are reported.
+  bool check(const SpanCall& c) {
+    bool ok = true;
+    for (Layout l : kLayouts) {
+      const std::vector<Lanes16> got = run_span(v_, l, d_, c);
+      float index[4];
+      ref::first_index_vector(c.start_index, index);
+      for (std::size_t g = 0; g < got.size(); ++g, ref::next_index_vector(index)) {
+        float x[4], y[4];
+        for (int k = 0; k < 4; ++k) {
+          const float px = c.step[0] * index[k], py = c.step[1] * index[k];
+          x[k] = c.origin[0] + px;
+          y[k] = c.origin[1] + py;
+        }
+        const Lanes16 want = four_wide(v_, l, c.sampler, d_, x, y);
+        if (same(got[g], want)) continue;
+        ok = false;
+        if (++failures_ <= 5)
+          ADD_FAILURE() << show_span(c, l) << " group " << g << ": " << show_call(c.sampler, l, x, y)
+                        << "\n  got  " << show(got[g]) << "\n  want " << show(want);
+        break;
+      }
+    }
+    return ok;
+  }
+  int failures() const { return failures_; }
+
+ private:
+  const Variant& v_;
+  const ImageDescriptor& d_;
+  int failures_ = 0;
+};
+
+TEST_P(Span, NearestBorderPixelsKeepTheColumnsOfTheirOwnPoints) {
+  const Variant& v = GetParam();
+  U8T_REQUIRE_VARIANT(v);
+  GuardedImage image({2100, 2, 1});  // rows of exactly 4 x width bytes, guarded after
+  image.fill_random(29);
+  const ImageDescriptor d = describe(image, ImageKind::k2D);
+  std::vector<float> origins;
+  for (int p = 2; p <= 1024; p *= 2)
+    for (int whole : {p - 1, p, p + 1}) {
+      float x = static_cast<float>(whole);
+      origins.push_back(x);
+      origins.push_back(std::nextafter(x, kInf));
+      for (int k = 0; k < 4; ++k) origins.push_back(x = std::nextafter(x, 0.0f));
+    }
+  PixelsAtTheirOwnPoints pixels(v, d);
+  int spans = 0, wrong = 0;
+  for (SamplerBits s : {kUnnormalizedBorder, kNormalizedBorder})
+    for (float x0 : origins)
+      for (std::int32_t start : {0, -1, -2, 3, -1000, 1000})
+        for (std::size_t count = 1; count <= 40; ++count, ++spans)
+          wrong += !pixels.check(span(s, start, count, x0, s == kNormalizedBorder ? 0.75f : 1.5f, 1.0f, 0.0f));
+  EXPECT_EQ(wrong, 0) << "of " << spans << " spans";
+}
+
+// Named cases: the first three cross a power of two between the origin and a later
+// point, on spans that pass the stable-fraction test (the third only through the SSE
+// builds' threshold index, count - 1, which does not see startIndex). The others take
+// the transposed unnormalized entries' carried x (origin.x + index once, then 4.0 added
+// per group) past a rounding that the pixels' own points do not make: at the right edge
+// (a pixel past the count, which is written all the same) and at the left edge.
+TEST_P(Span, NearestBorderRowSpansAcrossAPowerOfTwo) {
+  const Variant& v = GetParam();
+  U8T_REQUIRE_VARIANT(v);
+  struct Case {
+    const char* what;
+    ImageShape shape;
+    SpanCall call;
+    int pixel, column;  // what output pixel `pixel` must read, or -1: the border colour
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"largest float below 512, points past 512", {1100, 2, 1}, span(0x01, 0, 16, 511.99997f, 0.5f, 1, 0), 15, 527},
+      {"below 4, pixel 1 at 5.0", {8, 2, 1}, span(0x01, 0, 2, 3.99999976f, 0.5f, 1, 0), 1, 5},
+      {"below 1 from startIndex 3, pixel 1 at 5.0", {8, 2, 1}, span(0x01, 3, 2, 0.99999982f, 0.5f, 1, 0), 1, 5},
+      {"carried x at the right edge", {6, 1, 1}, span(0x01, -2, 5, 0.999999702f, 0.5f, 1, 0), 7, 5},
+      {"carried x at the left edge", {8, 1, 1}, span(0x01, -1025, 1040, 0.999998093f, 0.5f, 1, 0), 1024, -1},
+  };
+  // clang-format on
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    GuardedImage image(k.shape);
+    image.fill_random(31);
+    const ImageDescriptor d = describe(image, ImageKind::k2D);
+    PixelsAtTheirOwnPoints pixels(v, d);
+    EXPECT_TRUE(pixels.check(k.call));
+    const Lanes4 want = k.column < 0 ? kZero : texel_colour(image, k.column, 0);
+    for (Layout l : kLayouts) {
+      const std::vector<Lanes16> got = run_span(v, l, d, k.call);
       for (int ch = 0; ch < 4; ++ch)
-        EXPECT_EQ(channel(got[1], Layout::kInterleaved, k, ch),
-                  texel_colour(image, 1048577 + k, 0).bits[ch]);
+        EXPECT_EQ(channel(got[k.pixel / 4], l, k.pixel % 4, ch), want.bits[ch])
+            << show_span(k.call, l) << " pixel " << k.pixel << " channel " << ch;
+    }
   }
 }
 

@@ -27,8 +27,11 @@ bool is_nearest_border(unorm8_1rgb::SamplerBits s) {
 }
 
 // The unit-step row shortcut's test: step (1, 0) with alphaOnes as the 1, the
-// stable-fraction test with the variant's threshold index, and the limits of its premise
-// (every span index and the width within 2^23).
+// stable-fraction test with the variant's threshold index, and the limits of its premise:
+// every span index and the width within 2^23, and (unnormalized) no point of the span
+// indices written that rounds up to the next whole number, which holds where the
+// fraction lies below 1 - U, U the float spacing at P = |origin.x| + the largest index
+// magnitude written + 1 (P in float).
 bool takes_shortcut(const ImageDescriptor& d, const SpanCall& c, Isa isa) {
   const float one = read_slot<float>(d.readConstants, ReadConstants::kAlphaOnes);
   if (!(c.step[1] == 0.0f && c.step[0] == one)) return false;
@@ -49,8 +52,15 @@ bool takes_shortcut(const ImageDescriptor& d, const SpanCall& c, Isa isa) {
   if (c.count > 2 * static_cast<std::uint64_t>(kLimit)) return false;
   const std::int64_t first = c.start_index;
   const std::int64_t last = first + static_cast<std::int64_t>(c.count) - 1;
-  return std::max(std::llabs(first), std::llabs(last)) < kLimit &&
-         d.size[0] <= static_cast<float>(kLimit);
+  if (!(std::max(std::llabs(first), std::llabs(last)) < kLimit &&
+        d.size[0] <= static_cast<float>(kLimit)))
+    return false;
+  if ((c.sampler & unorm8_1rgb::kNormalizedCoords) != 0) return true;
+  const std::int64_t last_written = first + 4 * static_cast<std::int64_t>(span_groups(c.count)) - 1;
+  const float reach = static_cast<float>(std::max(std::llabs(first), std::llabs(last_written)));
+  const float bound = std::fabs(c.origin[0]) + reach + 1.0f;
+  const float spacing = std::ldexp(1.0f, std::ilogb(bound) - 23);
+  return fraction < 1.0f - spacing;
 }
 
 struct Frame {
