@@ -4,8 +4,10 @@
 // interior kernels and an exit group to outside again, and each of those boundaries is
 // one comparison in the read. Swept here on small images whose rows are exactly
 // 4 x width bytes and whose first or last byte touches a guard page, with every integral
-// step up to 3 on each axis and origins in every quarter texel around each edge, every
-// pixel against the span model in every variant and layout. Then infinite and NaN
+// step up to 3 on each axis and origins around each edge at every quarter texel and at
+// fractions that are not quarters (where an interior kernel's fixed weights and a
+// pixel's own weights differ in the last bits, so that the model's path must serve each
+// group), every pixel against the span model in every variant and layout. Then infinite and NaN
 // origins with start indices near +-2^31, where the floors and the range guard decide
 // which path a span takes.
 #include <gtest/gtest.h>
@@ -101,13 +103,26 @@ bool integral_step_path(SpanPath p) {
   }
 }
 
-// The coordinates e + k + f around the edges e = 0 and e = extent, k in -4 ... 4 and f a
-// quarter texel.
+// The positions w + f of a whole number w: f a quarter texel, which every point one
+// whole step from w + f keeps exactly, or a fraction that is not (0.1, 0.4, 0.9 and the
+// largest float below w + 1), which the points of a span keep only to their own
+// precision: there the interior kernels' fixed weights and each pixel's own weights
+// differ in the last bits, so that a group served by the wrong one of the two shows.
+std::vector<float> positions_of(int w) {
+  std::vector<float> out;
+  for (float f : {0.0f, 0.25f, 0.5f, 0.75f, 0.1f, 0.4f, 0.9f})
+    out.push_back(static_cast<float>(w) + f);
+  out.push_back(std::nextafter(static_cast<float>(w + 1), -kInf));
+  return out;
+}
+
+// The positions of every whole number around the edges e = 0 and e = extent, e + k for k
+// in -4 ... 4.
 std::vector<float> edge_neighbourhood(int extent) {
   std::vector<float> out;
   for (int e : {0, extent})
     for (int k = -4; k <= 4; ++k)
-      for (float f : {0.0f, 0.25f, 0.5f, 0.75f}) out.push_back(static_cast<float>(e + k) + f);
+      for (float v : positions_of(e + k)) out.push_back(v);
   return out;
 }
 
@@ -132,7 +147,7 @@ void sweep(SamplerBits sampler, const SweepImage& shape, std::set<std::tuple<Zon
     std::vector<float> other[2] = {axis[0], axis[1]};
     for (int a = 0; a < 2; ++a) {
       const int extent = a == 0 ? shape.width : shape.height;
-      for (float f : {0.0f, 0.25f, 0.5f, 0.75f}) other[a].push_back(static_cast<float>(extent / 2) + f);
+      for (float v : positions_of(extent / 2)) other[a].push_back(v);
     }
     for (int dy = -3; dy <= 3; ++dy)
       for (int dx = -3; dx <= 3; ++dx) {
@@ -302,6 +317,37 @@ TEST(SpanZonesAt, LeftwardUpwardSpanFromBeyondTheCornerStaysInside) {
   for (GuardAt guard : {GuardAt::kEnd, GuardAt::kStart}) {
     const Scene s(8, 8, guard);
     EXPECT_TRUE(expect_span_model(s.d, s.image, span(kBorder, 0, 8, 11.75f, 10.75f, -1, -1)));
+  }
+}
+
+// The transposed leftward sliding kernel takes its last group while X >= 7; the group
+// at X = 2 (taps down to column -1) is the four-wide read's. Origin 0.9: the fixed
+// weight is 0.4 (from u = 0.4), the group's own points 2.9 .. -0.1 have u = 2.4000001,
+// 1.4000001, 0.4 and -0.6; so a kernel that took the group would show in its last bits.
+TEST(SpanZonesAt, LeftwardGroupAtTheLeftEdgeIsTheFourWideRead) {
+  Scene s(8, 1, GuardAt::kEnd);  // byte i of the image is (59 i + 13) mod 256
+  for (int x = 0; x < 8; ++x) {
+    std::uint8_t b[4];
+    for (int i = 0; i < 4; ++i) b[i] = static_cast<std::uint8_t>((59 * (4 * x + i) + 13) % 256);
+    s.image.set_texel(x, 0, 0, Texel{b[0], b[1], b[2], b[3]});
+  }
+  for (SamplerBits sampler : {kBorder, kEdge}) {
+    const SpanCall c = span(sampler, -6, 10, 0.9f, 0.5f, -1, 0);
+    ASSERT_TRUE(expect_span_model(s.d, s.image, c));
+    float x[4], y[4];
+    for (int k = 0; k < 4; ++k) {
+      const float p = static_cast<float>(k - 2) * -1.0f;
+      x[k] = 0.9f + p;
+      y[k] = 0.5f;
+    }
+    for (const Variant& v : variants()) {
+      if (!v.supported()) continue;
+      const Lanes16 got = run_span(v, Layout::kTransposed, s.d, c)[1];
+      const Lanes16 want =
+          v.call->read4_2d(v.transposed[unorm8_1rgb::slots::kRead4_2D_T + sampler], &s.d, x, y);
+      U8T_EXPECT_QUAD(got, want, v.name << " " << show_span(c, Layout::kTransposed) << " group 1");
+      EXPECT_EQ(as_float(channel(got, Layout::kTransposed, 0, 0)), 0.0941176414f) << v.name;
+    }
   }
 }
 
