@@ -170,11 +170,7 @@ TEST_P(Span, GroupsAreTheFourWideReadsOfTheirPoints) {
         ref::first_index_vector(c.start_index, index);
         for (std::size_t g = 0; g < got.size(); ++g, ref::next_index_vector(index)) {
           float x[4], y[4];
-          for (int k = 0; k < 4; ++k) {
-            const float px = c.step[0] * index[k], py = c.step[1] * index[k];
-            x[k] = c.origin[0] + px;
-            y[k] = c.origin[1] + py;
-          }
+          ref::group_points(c, index, x, y);
           U8T_EXPECT_QUAD(got[g], four_wide(v, l, s, d, x, y), show_span(c, l) << " group " << g);
           if (::testing::Test::HasFailure()) return;
         }
@@ -400,11 +396,7 @@ class PixelsAtTheirOwnPoints {
       ref::first_index_vector(c.start_index, index);
       for (std::size_t g = 0; g < got.size(); ++g, ref::next_index_vector(index)) {
         float x[4], y[4];
-        for (int k = 0; k < 4; ++k) {
-          const float px = c.step[0] * index[k], py = c.step[1] * index[k];
-          x[k] = c.origin[0] + px;
-          y[k] = c.origin[1] + py;
-        }
+        ref::group_points(c, index, x, y);
         const Lanes16 want = four_wide(v_, l, c.sampler, d_, x, y);
         if (same(got[g], want)) continue;
         ok = false;

@@ -83,11 +83,7 @@ std::vector<Lanes16> per_group(const Frame& f, std::size_t first, std::size_t la
   for (std::size_t g = 0; g < last; ++g, next_index_vector(index)) {
     if (g < first) continue;
     float x[4], y[4];
-    for (int k = 0; k < 4; ++k) {
-      const float px = f.c.step[0] * index[k], py = f.c.step[1] * index[k];
-      x[k] = f.c.origin[0] + px;
-      y[k] = f.c.origin[1] + py;
-    }
+    group_points(f.c, index, x, y);
     out.push_back(f.four_wide(f.c.sampler, x, y));
   }
   return out;
@@ -244,6 +240,13 @@ void first_index_vector(std::int32_t start_index, float index[4]) {
 }
 void next_index_vector(float index[4]) {
   for (int k = 0; k < 4; ++k) index[k] = index[k] + 4.0f;
+}
+void group_points(const SpanCall& c, const float index[4], float x[4], float y[4]) {
+  for (int k = 0; k < 4; ++k) {
+    const float px = c.step[0] * index[k], py = c.step[1] * index[k];
+    x[k] = c.origin[0] + px;
+    y[k] = c.origin[1] + py;
+  }
 }
 
 SpanPath span_path(const ImageDescriptor& d, const SpanCall& c, Isa isa) {

@@ -66,6 +66,9 @@ std::size_t span_groups(std::size_t count);
 // The index vector of group 0 and its successor (one carried addition of 4.0).
 void first_index_vector(std::int32_t start_index, float index[4]);
 void next_index_vector(float index[4]);
+// The sample points of a group's lanes: origin + step * index per axis, the product
+// rounded before the sum.
+void group_points(const SpanCall& call, const float index[4], float x[4], float y[4]);
 
 // Which path the span read of `call` takes in variant `isa`.
 SpanPath span_path(const unorm8_1rgb::ImageDescriptor& d, const SpanCall& call, Isa isa);
