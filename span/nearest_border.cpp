@@ -12,6 +12,7 @@
 //   the row (normalized spans move a whole width per pixel and have no such groups).
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 
 #include "platform/fill.h"
 #include "quad2d/nearest.h"
@@ -42,7 +43,7 @@ UNORM8_INLINE bool none_lane(i32x4 mask) { return simd::sign_bits(mask) == 0; }
 // strict because the fraction of an origin between -0.5 and 0 is itself rounded (by at
 // most 2^-25): f < 1 - U on the rounded fraction keeps the exact one at or below 1 - U.
 UNORM8_INLINE bool points_keep_their_columns(f32x4 x0, std::int64_t first, std::int64_t last) {
-  const std::int64_t reach = std::max(first < 0 ? -first : first, last < 0 ? -last : last);
+  const std::int64_t reach = std::max(std::llabs(first), std::llabs(last));  // below 2^24
   const f32x4 bound = simd::add(
       simd::add(simd::abs_f32(x0), simd::to_f32(simd::splat_i32(static_cast<std::int32_t>(reach)))),
       simd::splat_f32(1.0f));

@@ -32,16 +32,6 @@ using unorm8_1rgb::ImageDescriptor;
 using unorm8_1rgb::SamplerBits;
 namespace slots = unorm8_1rgb::slots;
 
-unorm8_1rgb::EntryPtr entry(const Variant& v, Layout l, SamplerBits s) {
-  return l == Layout::kTransposed ? v.transposed[slots::kRead4_2D_T + s]
-                                  : v.table[slots::kRead4_2D + s];
-}
-
-Lanes16 read4(const Variant& v, Layout l, SamplerBits s, const ImageDescriptor& d, const float x[4],
-              const float y[4]) {
-  return v.call->read4_2d(entry(v, l, s), &d, x, y);
-}
-
 ref::QuadResult model(const Variant& v, Layout l, SamplerBits s, const ImageDescriptor& d,
                       const GuardedImage& image, const float x[4], const float y[4]) {
   return ref::read4_2d(d, image, s, l == Layout::kTransposed, x, y, v.isa);
@@ -73,7 +63,7 @@ const ConstantBlocks& fingerprint_constants(Layout l) {
 // Calls the entry and the model and compares them bit for bit; returns the model's path.
 QuadPath expect_model(const Variant& v, Layout l, SamplerBits s, const ImageDescriptor& d,
                       const GuardedImage& image, const float x[4], const float y[4]) {
-  const Lanes16 got = read4(v, l, s, d, x, y);
+  const Lanes16 got = read4_2d(v, l, s, d, x, y);
   const ref::QuadResult want = model(v, l, s, d, image, x, y);
   EXPECT_TRUE(same(got, want.values))
       << v.name << " " << show_call(s, l, x, y) << " (" << ref::to_string(want.path) << ")\n  got  "
@@ -137,7 +127,7 @@ TEST_P(Quad2D, NearestIndexRules) {
         }
         coord[axis][lane] = c.s;
         for (Layout l : kLayouts) {
-          const Lanes16 got = read4(v, l, c.sampler, d, coord[0], coord[1]);
+          const Lanes16 got = read4_2d(v, l, c.sampler, d, coord[0], coord[1]);
           for (int k = 0; k < 4; ++k) {
             int tx = others[k], ty = others[3 - k];
             if (k == lane) (axis == 0 ? tx : ty) = c.index;
@@ -189,7 +179,7 @@ TEST_P(Quad2D, NearestPaths) {
       EXPECT_EQ(expect_model(v, l, c.sampler, marked, image, c.x, c.y), c.path)
           << show_call(c.sampler, l, c.x, c.y);
       // Standard constants: A is 1.0 wherever a texel is read, the stored pad never shows.
-      const Lanes16 got = read4(v, l, c.sampler, standard, c.x, c.y);
+      const Lanes16 got = read4_2d(v, l, c.sampler, standard, c.x, c.y);
       EXPECT_TRUE(same(got, model(v, l, c.sampler, standard, image, c.x, c.y).values))
           << show_call(c.sampler, l, c.x, c.y);
       for (int k = 0; k < 4; ++k) {
@@ -210,7 +200,7 @@ TEST_P(Quad2D, NearestPaths) {
   const float ys[4] = {3.5f, 3.5f, 3.5f, 3.5f};
   for (Layout l : kLayouts)
     for (int order = 0; order < 2; ++order) {
-      const Lanes16 q = read4(v, l, 0x00, d, xs[order], ys);
+      const Lanes16 q = read4_2d(v, l, 0x00, d, xs[order], ys);
       for (int ch = 0; ch < 4; ++ch) {
         EXPECT_EQ(channel(q, l, order ? 3 : 0, ch), p33[ch]) << name_of(l) << " order " << order;
         EXPECT_EQ(channel(q, l, order ? 2 : 1, ch), p43[ch]) << name_of(l) << " order " << order;
@@ -244,7 +234,7 @@ TEST_P(Quad2D, ResultRegistersAndElementOrder) {
       std::memcpy(wide_y, y, sizeof y);
       std::memcpy(wide_x, sx, sizeof sx);
       std::memcpy(wide_y, sy, sizeof sy);
-      const Lanes16 by_registers = v.call->read4_2d_registers(entry(v, l, s), &d, wide_x, wide_y);
+      const Lanes16 by_registers = v.call->read4_2d_registers(read4_2d_entry(v, l, s), &d, wide_x, wide_y);
       EXPECT_TRUE(same(by_registers, model(v, l, s, d, image, sx, sy).values))
           << v.name << " " << show_call(s, l, sx, sy) << "\n  got " << show(by_registers);
     }
@@ -252,10 +242,10 @@ TEST_P(Quad2D, ResultRegistersAndElementOrder) {
   // (texels encode their coordinates: G = y, B = 0).
   const float ex[4] = {1.5f, 2.5f, 6.5f, 3.5f}, ey[4] = {0.5f, 4.5f, 2.5f, 5.5f};
   const float scale = standard_constants().read.unormScale[0];
-  EXPECT_EQ(read4(v, Layout::kInterleaved, 0x00, d, ex, ey).bits[6], 0u);
-  EXPECT_EQ(read4(v, Layout::kInterleaved, 0x00, d, ex, ey).bits[5], bits(4 * scale));
-  EXPECT_EQ(read4(v, Layout::kTransposed, 0x00, d, ex, ey).bits[6], bits(2 * scale));
-  EXPECT_EQ(read4(v, Layout::kTransposed, 0x00, d, ex, ey).bits[2], bits(6 * scale));
+  EXPECT_EQ(read4_2d(v, Layout::kInterleaved, 0x00, d, ex, ey).bits[6], 0u);
+  EXPECT_EQ(read4_2d(v, Layout::kInterleaved, 0x00, d, ex, ey).bits[5], bits(4 * scale));
+  EXPECT_EQ(read4_2d(v, Layout::kTransposed, 0x00, d, ex, ey).bits[6], bits(2 * scale));
+  EXPECT_EQ(read4_2d(v, Layout::kTransposed, 0x00, d, ex, ey).bits[2], bits(6 * scale));
 }
 
 // ---------------------------------------------------------------------------------
@@ -353,7 +343,7 @@ TEST_P(Quad2D, BilinearPaths) {
       EXPECT_EQ(expect_model(v, l, c.sampler, marked, image, c.x, c.y), c.path)
           << show_call(c.sampler, l, c.x, c.y);
       const ImageDescriptor d = describe(image, ImageKind::k2D);
-      const Lanes16 got = read4(v, l, c.sampler, d, c.x, c.y);
+      const Lanes16 got = read4_2d(v, l, c.sampler, d, c.x, c.y);
       EXPECT_TRUE(same(got, model(v, l, c.sampler, d, image, c.x, c.y).values))
           << v.name << " " << show_call(c.sampler, l, c.x, c.y) << "\n  got " << show(got);
     }
@@ -390,7 +380,7 @@ TEST_P(Quad2D, BilinearSingleTexels) {
     const GuardedImage& image = bilinear_image(c.image);
     const ImageDescriptor d = describe(image, ImageKind::k2D);
     for (Layout l : kLayouts) {
-      const Lanes16 got = read4(v, l, c.sampler, d, c.x, c.y);
+      const Lanes16 got = read4_2d(v, l, c.sampler, d, c.x, c.y);
       for (int k = 0; k < 4; ++k) {
         if (c.texel[k][0] < 0) continue;  // not a single texel
         const Lanes4 want = texel_colour(image, c.texel[k][0], c.texel[k][1]);
@@ -406,7 +396,7 @@ TEST_P(Quad2D, BilinearSingleTexels) {
   const float x[4] = {-3.0f, 0.3f, kNaN, 7.0f}, y[4] = {0.5f, kInf, 0.9f, -1e9f};
   for (SamplerBits s : {0x12, 0x1A, 0x1B, 0x1C})
     for (Layout l : kLayouts) {
-      const Lanes16 got = read4(v, l, s, d, x, y);
+      const Lanes16 got = read4_2d(v, l, s, d, x, y);
       for (int k = 0; k < 4; ++k)
         for (int ch = 0; ch < 4; ++ch)
           EXPECT_EQ(channel(got, l, k, ch), texel_colour(one, 0, 0).bits[ch])
@@ -442,7 +432,7 @@ TEST_P(Quad2D, BilinearBlendForms) {
     };
     for (const Case& c : cases)
       for (Layout l : kLayouts) {
-        const Lanes16 q = read4(v, l, c.sampler, d, c.x, y);
+        const Lanes16 q = read4_2d(v, l, c.sampler, d, c.x, y);
         // Raw: (a + w * (b - a)) * unormScale; scaled: a' + w * (b' - a').
         const float red = 2 * scale, blue = 150 * scale;
         const float red_scaled = 1 * scale + 0.5f * (3 * scale - 1 * scale);
@@ -470,10 +460,10 @@ TEST_P(Quad2D, BilinearBlendForms) {
     const float stride_b[4] = {2.25f, 4.25f, 6.25f, 8.25f},
                 gather_b[4] = {2.25f, 9.25f, 6.25f, 4.25f};
     for (Layout l : kLayouts) {
-      EXPECT_EQ(channel(read4(v, l, 0x10, d, stride_a, y), l, 0, 0), 0x3D48C8CAu) << name_of(l);
-      EXPECT_EQ(channel(read4(v, l, 0x10, d, gather_a, y), l, 0, 0), 0x3D48C8C9u) << name_of(l);
-      EXPECT_EQ(channel(read4(v, l, 0x10, d, stride_b, y), l, 2, 0), 0x3F2FAFB0u) << name_of(l);
-      EXPECT_EQ(channel(read4(v, l, 0x10, d, gather_b, y), l, 2, 0), 0x3F2FAFB1u) << name_of(l);
+      EXPECT_EQ(channel(read4_2d(v, l, 0x10, d, stride_a, y), l, 0, 0), 0x3D48C8CAu) << name_of(l);
+      EXPECT_EQ(channel(read4_2d(v, l, 0x10, d, gather_a, y), l, 0, 0), 0x3D48C8C9u) << name_of(l);
+      EXPECT_EQ(channel(read4_2d(v, l, 0x10, d, stride_b, y), l, 2, 0), 0x3F2FAFB0u) << name_of(l);
+      EXPECT_EQ(channel(read4_2d(v, l, 0x10, d, gather_b, y), l, 2, 0), 0x3F2FAFB1u) << name_of(l);
     }
   }
 }
@@ -525,7 +515,7 @@ TEST_P(Quad2D, BilinearBorderColour) {
       x[lane] = c.x;
       y[lane] = c.y;
       for (Layout l : kLayouts) {
-        const Lanes16 got = read4(v, l, c.sampler, d, x, y);
+        const Lanes16 got = read4_2d(v, l, c.sampler, d, x, y);
         for (int ch = 0; ch < 4; ++ch) {
           const float want = c.f(as_float(t.bits[ch]));
           EXPECT_EQ(channel(got, l, lane, ch), bits(want))
@@ -544,7 +534,7 @@ TEST_P(Quad2D, BilinearBorderColour) {
                   [](float c) { return 0.0f + 0.75f * (c - 0.0f); },
                   [](float c) { return c + 0.5f * (0.0f - c); }};
   for (Layout l : kLayouts) {
-    const Lanes16 got = read4(v, l, 0x11, d1, x, y);
+    const Lanes16 got = read4_2d(v, l, 0x11, d1, x, y);
     for (int k = 0; k < 4; ++k)
       for (int ch = 0; ch < 4; ++ch)
         EXPECT_EQ(channel(got, l, k, ch), bits(f[k](as_float(t.bits[ch]))))
@@ -561,7 +551,7 @@ TEST_P(Quad2D, BilinearRepeatAndMirrorSymmetry) {
   const ImageDescriptor d = describe(image, ImageKind::k2D);
   const auto lane0 = [&](SamplerBits s, Layout l, float x, float y) {
     const float xs[4] = {x, 0.3f, 0.6f, 0.9f}, ys[4] = {y, 0.1f, 0.5f, 0.7f};
-    const Lanes16 q = read4(v, l, s, d, xs, ys);
+    const Lanes16 q = read4_2d(v, l, s, d, xs, ys);
     return std::vector<std::uint32_t>{channel(q, l, 0, 0), channel(q, l, 0, 1), channel(q, l, 0, 2),
                                       channel(q, l, 0, 3)};
   };
@@ -654,7 +644,7 @@ std::vector<std::uint32_t> octet_of(Layout l, const Lanes16 (&q)[2]) {
 std::vector<std::uint32_t> two_four_wide(const Variant& v, Layout l, SamplerBits s,
                                          const ImageDescriptor& d, const float x[8],
                                          const float y[8]) {
-  const Lanes16 q[2] = {read4(v, l, s, d, x, y), read4(v, l, s, d, x + 4, y + 4)};
+  const Lanes16 q[2] = {read4_2d(v, l, s, d, x, y), read4_2d(v, l, s, d, x + 4, y + 4)};
   return octet_of(l, q);
 }
 bool same_octet(const std::vector<std::uint32_t>& want, const void* got) {
@@ -694,7 +684,7 @@ TEST_P(Quad2D, WidestRowKeepsItsLanesApart) {
     const float n = is_normalized(sampler) ? 1.0f / s : 1.0f;
     const float x[4] = {s * n, 0.5f * n, 1.5f * n, 2.5f * n}, y[4] = {0.5f, 0.5f, 0.5f, 0.5f};
     for (Layout l : kLayouts) {
-      const Lanes16 got = read4(v, l, sampler, d, x, y);
+      const Lanes16 got = read4_2d(v, l, sampler, d, x, y);
       for (int k = 0; k < 4; ++k)
         for (int ch = 0; ch < 4; ++ch)
           EXPECT_EQ(channel(got, l, k, ch), want[k].bits[ch])
@@ -724,7 +714,7 @@ TEST_P(Quad2D, TallestAxisKeepsItsRowsApart) {
       d.size[1] = s;
       const ref::QuadResult want = model(v, l, sampler, d, image, x, y_centre);
       EXPECT_EQ(want.path, QuadPath::kGather);
-      const Lanes16 got = read4(v, l, sampler, d, x, y);
+      const Lanes16 got = read4_2d(v, l, sampler, d, x, y);
       EXPECT_TRUE(same(got, want.values)) << v.name << " " << show_call(sampler, l, x, y)
                                           << "\n  got  " << show(got) << "\n  want "
                                           << show(want.values);
@@ -837,7 +827,7 @@ INSTANTIATE_TEST_SUITE_P(Variants, Quad2D, ::testing::ValuesIn(variants()),
 void check_quad(const ImageDescriptor& d, const GuardedImage& image,
                 const std::vector<SamplerBits>& samplers, const float x[4], const float y[4]) {
   check_quads_at(
-      samplers, [&](const Variant& v, Layout l, SamplerBits s) { return read4(v, l, s, d, x, y); },
+      samplers, [&](const Variant& v, Layout l, SamplerBits s) { return read4_2d(v, l, s, d, x, y); },
       [&](const Variant& v, Layout l, SamplerBits s) {
         const ref::QuadResult want = model(v, l, s, d, image, x, y);
         return ModelQuad{want.values, ref::to_string(want.path)};
@@ -907,9 +897,9 @@ TEST(Quad2DVariants, AgreeExceptWhereStated) {
   for (const Row& r : rows)
     for (Layout l : kLayouts) {
       SCOPED_TRACE(std::string(r.what) + ": " + show_call(r.sampler, l, r.x, r.y));
-      const Lanes16 a = read4(sse3, l, r.sampler, d, r.x, r.y);
-      const Lanes16 b = read4(sse41, l, r.sampler, d, r.x, r.y);
-      EXPECT_TRUE(same(b, read4(avx10, l, r.sampler, d, r.x, r.y)));
+      const Lanes16 a = read4_2d(sse3, l, r.sampler, d, r.x, r.y);
+      const Lanes16 b = read4_2d(sse41, l, r.sampler, d, r.x, r.y);
+      EXPECT_TRUE(same(b, read4_2d(avx10, l, r.sampler, d, r.x, r.y)));
       for (int k = 0; k < 4; ++k) switch (r.lanes[k]) {
           case kSame:
             for (int ch = 0; ch < 4; ++ch)

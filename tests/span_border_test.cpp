@@ -731,9 +731,7 @@ TEST(BorderSpan, CloseToTheFourWideReadAtExactPoints) {
               x[k] = c.origin[0] + fi * c.step[0];
               y[k] = c.origin[1] + fi * c.step[1];
             }
-            const unorm8_1rgb::EntryPtr e = l == Layout::kTransposed ? v.transposed[slots::kRead4_2D_T + kBorder]
-                                                                     : v.table[slots::kRead4_2D + kBorder];
-            const Lanes16 want = v.call->read4_2d(e, &s.d, x, y);
+            const Lanes16 want = read4_2d(v, l, kBorder, s.d, x, y);
             for (int j = 0; j < 16; ++j) {
               // Pixels past the count: the early exit decides from the requested ones.
               if (4 * g + static_cast<std::size_t>(l == Layout::kTransposed ? j % 4 : j / 4) >= c.count) continue;

@@ -44,13 +44,6 @@ constexpr SamplerBits kBuiltSamplers[] = {0x00, 0x01, 0x02, 0x08, 0x09, 0x0A, 0x
 
 constexpr auto& span = ref::span_call;
 
-// The four-wide entry of sampler s in layout l.
-Lanes16 four_wide(const Variant& v, Layout l, SamplerBits s, const ImageDescriptor& d,
-                  const float x[4], const float y[4]) {
-  const unorm8_1rgb::EntryPtr e =
-      l == Layout::kTransposed ? v.transposed[slots::kRead4_2D_T + s] : v.table[slots::kRead4_2D + s];
-  return v.call->read4_2d(e, &d, x, y);
-}
 
 // Texel (x, y) as a read gives it, with the pad forced: (R, G, B, 1.0) scaled.
 Lanes4 texel_colour(const GuardedImage& image, int x, int y) {
@@ -171,7 +164,7 @@ TEST_P(Span, GroupsAreTheFourWideReadsOfTheirPoints) {
         for (std::size_t g = 0; g < got.size(); ++g, ref::next_index_vector(index)) {
           float x[4], y[4];
           ref::group_points(c, index, x, y);
-          U8T_EXPECT_QUAD(got[g], four_wide(v, l, s, d, x, y), show_span(c, l) << " group " << g);
+          U8T_EXPECT_QUAD(got[g], read4_2d(v, l, s, d, x, y), show_span(c, l) << " group " << g);
           if (::testing::Test::HasFailure()) return;
         }
       }
@@ -397,7 +390,7 @@ class PixelsAtTheirOwnPoints {
       for (std::size_t g = 0; g < got.size(); ++g, ref::next_index_vector(index)) {
         float x[4], y[4];
         ref::group_points(c, index, x, y);
-        const Lanes16 want = four_wide(v_, l, c.sampler, d_, x, y);
+        const Lanes16 want = read4_2d(v_, l, c.sampler, d_, x, y);
         if (same(got[g], want)) continue;
         ok = false;
         if (++failures_ <= 5)

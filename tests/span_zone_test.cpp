@@ -334,17 +334,14 @@ TEST(SpanZonesAt, LeftwardGroupAtTheLeftEdgeIsTheFourWideRead) {
   for (SamplerBits sampler : {kBorder, kEdge}) {
     const SpanCall c = span(sampler, -6, 10, 0.9f, 0.5f, -1, 0);
     ASSERT_TRUE(expect_span_model(s.d, s.image, c));
-    float x[4], y[4];
-    for (int k = 0; k < 4; ++k) {
-      const float p = static_cast<float>(k - 2) * -1.0f;
-      x[k] = 0.9f + p;
-      y[k] = 0.5f;
-    }
+    float index[4], x[4], y[4];
+    ref::first_index_vector(c.start_index, index);
+    ref::next_index_vector(index);  // group 1: span indices -2 .. 1
+    ref::group_points(c, index, x, y);
     for (const Variant& v : variants()) {
       if (!v.supported()) continue;
       const Lanes16 got = run_span(v, Layout::kTransposed, s.d, c)[1];
-      const Lanes16 want =
-          v.call->read4_2d(v.transposed[unorm8_1rgb::slots::kRead4_2D_T + sampler], &s.d, x, y);
+      const Lanes16 want = read4_2d(v, Layout::kTransposed, sampler, s.d, x, y);
       U8T_EXPECT_QUAD(got, want, v.name << " " << show_span(c, Layout::kTransposed) << " group 1");
       EXPECT_EQ(as_float(channel(got, Layout::kTransposed, 0, 0)), 0.0941176414f) << v.name;
     }

@@ -36,6 +36,15 @@ bool same_value(std::uint32_t a, std::uint32_t b) {
   return a == b || (std::isnan(as_float(a)) && std::isnan(as_float(b)));
 }
 
+unorm8_1rgb::EntryPtr read4_2d_entry(const Variant& v, Layout l, unorm8_1rgb::SamplerBits s) {
+  return l == Layout::kTransposed ? v.transposed[unorm8_1rgb::slots::kRead4_2D_T + s]
+                                  : v.table[unorm8_1rgb::slots::kRead4_2D + s];
+}
+Lanes16 read4_2d(const Variant& v, Layout l, unorm8_1rgb::SamplerBits s,
+                 const unorm8_1rgb::ImageDescriptor& d, const float x[4], const float y[4]) {
+  return v.call->read4_2d(read4_2d_entry(v, l, s), &d, x, y);
+}
+
 bool same(const Lanes16& a, const Lanes16& b) { return same_pixels(a, b, Layout::kInterleaved, 0); }
 
 bool same_pixels(const Lanes16& a, const Lanes16& b, Layout l, unsigned skip_pixels) {

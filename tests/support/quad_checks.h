@@ -18,6 +18,11 @@
 
 namespace u8t {
 
+// The four-wide 2D read of sampler s in layout l of variant v, and one call of it.
+unorm8_1rgb::EntryPtr read4_2d_entry(const Variant& v, Layout l, unorm8_1rgb::SamplerBits s);
+Lanes16 read4_2d(const Variant& v, Layout l, unorm8_1rgb::SamplerBits s,
+                 const unorm8_1rgb::ImageDescriptor& d, const float x[4], const float y[4]);
+
 // Bit for bit, but that any NaN equals any NaN: which NaN a NaN lane holds depends on
 // the order in which the compiler puts the operands of an operation.
 bool same_value(std::uint32_t a, std::uint32_t b);
